@@ -1,0 +1,75 @@
+#pragma once
+// The project model: the one description of the service being generated.
+// Plain data; nothing here checks what the fields hold.
+#include <string>
+#include <vector>
+
+// One method or one event.
+struct CInterfaceItem {
+    std::string Name;
+    std::string Parameters;
+
+    bool operator==(const CInterfaceItem&) const = default;
+};
+
+// An ordered list of items, held by value. Indexes outside 0..GetSize()-1 are
+// refused without effect: GetAt gives an empty item, SetAt and RemoveAt do nothing.
+class CInterfaceItemArray {
+  public:
+    int GetSize() const { return static_cast<int>(m_items.size()); }
+    CInterfaceItem GetAt(int index) const;
+    void SetAt(int index, const CInterfaceItem& item);
+    int Add(const CInterfaceItem& item);
+    void RemoveAt(int index, int count = 1);
+    void RemoveAll() { m_items.clear(); }
+
+    // Read-only view for the generators, which walk the whole list.
+    const std::vector<CInterfaceItem>& Items() const { return m_items; }
+
+  private:
+    std::vector<CInterfaceItem> m_items;
+};
+
+class CWizard {
+  public:
+    CWizard() = default;
+    virtual ~CWizard() = default;
+
+    void Reset();
+
+    // The project file.
+    void WriteProjectFile();
+    // Adds the file's content to the model; false (after reporting) when it cannot be read.
+    bool ReadProjectFile(const std::string& path);
+
+    // The generated files, one writer each.
+    void WriteInterfaceHeader();
+    void WriteClientDispatch();
+    void WriteServerDispatch();
+    void WriteClientMethods();
+    void WriteServerMethods();
+    void WriteLibraryProject();
+    void WritePrecompiledHeaderFiles();
+
+    // The generation run.
+    void GenerateAll();
+    std::string ProjectFilePath() const;
+    std::vector<std::string> OutputFileList(const std::string& projectFilePath) const;
+
+    std::string Server;
+    std::string FullPathInclude;
+    std::string FullPathSource;
+    std::string FullPathInterface;
+    std::string OutputBufferSize;
+    std::string InputBufferSize;
+    std::string SinkEventBufferSize;
+    std::string PipeTimeout;
+    std::string BufferAllocation;
+    CInterfaceItemArray Methods;
+    CInterfaceItemArray Events;
+    std::string Structures;
+};
+
+// Line tests of the project-file reader.
+int ReadKeyValue(const std::string& line, const std::string& key, std::string& value);
+int IsSectionHeader(const std::string& line, const std::string& header);

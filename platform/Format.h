@@ -1,0 +1,45 @@
+#pragma once
+// printf-style formatting for the few conversions the program uses: "%s" (any
+// text, inserted whole, NUL bytes included), "%d" and "%0Nd" (int), "%%".
+// Arguments never act as formats, so model texts can hold "%" safely.
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace platform {
+
+class FormatArg {
+  public:
+    FormatArg(std::string_view text) : m_text(text), m_isText(true) {}
+    FormatArg(const std::string& text) : m_text(text), m_isText(true) {}
+    FormatArg(const char* text) : m_text(text), m_isText(true) {}
+    FormatArg(int number) : m_number(number), m_isText(false) {}
+
+    bool IsText() const { return m_isText; }
+    std::string_view Text() const { return m_text; }
+    int Number() const { return m_number; }
+
+  private:
+    std::string_view m_text;
+    int m_number = 0;
+    bool m_isText;
+};
+
+// Appends the formatted text to out. A conversion without a matching argument,
+// or of the wrong kind, is a programming error and aborts.
+void FormatInto(std::string& out, std::string_view format, const FormatArg* args, size_t count);
+
+template <typename... Args>
+void AppendFormat(std::string& out, std::string_view format, const Args&... args) {
+    const FormatArg list[] = {FormatArg(args)..., FormatArg(0)};
+    FormatInto(out, format, list, sizeof...(Args));
+}
+
+template <typename... Args>
+std::string Format(std::string_view format, const Args&... args) {
+    std::string out;
+    AppendFormat(out, format, args...);
+    return out;
+}
+
+}  // namespace platform

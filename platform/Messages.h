@@ -1,0 +1,33 @@
+#pragma once
+// How an "Error: ..." message reaches the user. The command-line generator
+// prints it, the desktop program shows a message box, tests collect it.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+using ErrorSink = std::function<void(const std::string& text)>;
+
+// Delivers one message to the current sink (standard error when none is set).
+void ReportError(const std::string& text);
+
+// Installs a sink and returns the previous one.
+ErrorSink SetErrorSink(ErrorSink sink);
+
+// Collects every message reported while it lives, then restores the sink.
+class ErrorCollector {
+  public:
+    ErrorCollector();
+    ~ErrorCollector();
+    ErrorCollector(const ErrorCollector&) = delete;
+    ErrorCollector& operator=(const ErrorCollector&) = delete;
+
+    const std::vector<std::string>& Messages() const { return m_messages; }
+
+  private:
+    std::vector<std::string> m_messages;
+    ErrorSink m_previous;
+};
+
+}  // namespace platform
