@@ -1,1 +1,41 @@
+#include <string>
+
+#include "generator/Conventions.h"
 #include "model/Wizard.h"
+#include "platform/Format.h"
+
+// The client's SinkProcessing: one case per event, keyed by the event
+// identifier in the first four bytes of the message.
+void CWizard::WriteClientDispatch() {
+    CGeneratedFile out = OpenGeneratedFile(
+        platform::Format("%s\\GVarnok%sClient.cpp", FullPathSource, Server), FullPathSource);
+    WriteFileBanner(out, "//  File: GVarnok%sClient.cpp\n", BannerForm::Short, Server);
+
+    Print(out, "#include \"StdAfx.h\"\n");
+    Print(out, "#include \"Varnok.h\"\n");
+    Print(out, "#include \"Varnok%s.h\"\n", Server);
+    Print(out, "//  To add here your include files\n\n");
+    Print(out, "void CVarnok%sClient::\n", Server);
+    Print(out, "SinkProcessing(char* chRequest,\n");
+    Print(out, "                DWORD cbBytesRead,\n");
+    Print(out, "                char* chReply, DWORD* cbReplyBytes)\n");
+    Print(out, "{\n");
+    Print(out, "   DWORD* pid = (DWORD*)chRequest;\n");
+    Print(out, "   switch(*pid)\n");
+    Print(out, "   {\n");
+    for (const CInterfaceItem& event : Events.Items()) {
+        const std::string nu = UpperCase(event.Name);
+        Print(out, "       case ID_%s:\n", nu);
+        Print(out, "          Sink_%s();\n", event.Name);
+        Print(out, "       break;\n");
+    }
+    Print(out, "       default:\n");
+    // Data, not a format: its %d is for the generated code's OutputConsole.
+    Print(out, "%s\n",
+          "         OutputConsole(\"[SinkProcessing] *** id = %d is wrong\\n\",*pid);\n");
+    Print(out, "       break;\n");
+    Print(out, "   }\n");
+    Print(out, "}\n");
+
+    CloseGeneratedFile(out);
+}

@@ -1,1 +1,115 @@
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "generator/Conventions.h"
 #include "model/Wizard.h"
+#include "platform/Format.h"
+
+// The interface of the service: buffer macros, the user's structures, the
+// request and event identifiers and the two class declarations.
+void CWizard::WriteInterfaceHeader() {
+    const std::string su = UpperCase(Server);
+    const std::vector<CInterfaceItem>& methods = Methods.Items();
+    const std::vector<CInterfaceItem>& events = Events.Items();
+
+    CGeneratedFile out = OpenGeneratedFile(
+        platform::Format("%s\\Varnok%s.h", FullPathInclude, Server), FullPathInclude);
+    WriteFileBanner(out, "//  File: Varnok%s.h\n", BannerForm::Short, Server);
+
+    Print(out, "#define %s_OUTPUT_BUFFER_SIZE        %s\n", su, OutputBufferSize);
+    Print(out, "#define %s_INPUT_BUFFER_SIZE        %s\n", su, InputBufferSize);
+    Print(out, "#define %s_SINK_EVENT_BUFFER_SIZE        %s\n", su, SinkEventBufferSize);
+    Print(out, "#define %s_PIPE_TIMEOUT        %s\n", su, PipeTimeout);
+    Print(out, "#define %s_BUFFER_ALLOCATION        %s\n\n", su, BufferAllocation);
+    Print(out, "//--- Structures ---------------\n\n");
+    Print(out, "%s", Structures);
+    Print(out, "//------------------------------\n\n");
+
+    // Request identifiers count up from VRNK_USER in list order; the client and
+    // the server must agree on them.
+    Print(out, "typedef enum ID_VARNOK_%s\n", su);
+    Print(out, "{\n");
+    for (std::size_t i = 0; i < methods.size(); ++i) {
+        const std::string nu = UpperCase(methods[i].Name);
+        if (i == 0)
+            Print(out, "  ID_%s = VRNK_USER,\n", nu);
+        else
+            Print(out, "  ID_%s,\n", nu);
+    }
+    Print(out, "};\n\n");
+
+    // No events, no event enumeration at all.
+    if (!events.empty()) {
+        Print(out, "typedef enum ID_EVENT_%s\n", su);
+        Print(out, "{\n");
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const std::string nu = UpperCase(events[i].Name);
+            if (i == 0)
+                Print(out, "  ID_%s = VRNK_EVENT,\n", nu);
+            else
+                Print(out, "  ID_%s,\n", nu);
+        }
+        Print(out, "};\n\n");
+    }
+
+    Print(out, "//-------------------------------------------------\n");
+    Print(out, "class CVarnokTracerClient;\n");
+    Print(out, "class CVarnok%sClient  : public CVarnokClient\n", Server);
+    Print(out, "{\n");
+    Print(out, "  public:\n");
+    Print(out, "   CVarnok%sClient()\n", Server);
+    Print(out, "         : CVarnokClient\n");
+    Print(out, "         (\n");
+    Print(out, "            %s_BUFFER_ALLOCATION,\n", su);
+    Print(out, "            %s_INPUT_BUFFER_SIZE,\n", su);
+    Print(out, "            %s_OUTPUT_BUFFER_SIZE,\n", su);
+    Print(out, "            %s_SINK_EVENT_BUFFER_SIZE,\n", su);
+    Print(out, "            %s_PIPE_TIMEOUT\n", su);
+    Print(out, "         )\n");
+    Print(out, " {}\n");
+    Print(out, "//------------------ Sended to Server ---------\n");
+    for (const CInterfaceItem& method : methods)
+        Print(out, "   DWORD %s (%s);\n", method.Name, method.Parameters);
+    Print(out, "//------------------ Received from Server -- (Sink) -------\n");
+    Print(out, "   void SinkProcessing(char* chRequest,DWORD cbBytesRead,\n");
+    Print(out, "             char* chReply,DWORD* pcbReplyBytes);\n");
+    for (const CInterfaceItem& event : events)
+        Print(out, "   void Sink_%s ();\n", event.Name);
+    Print(out, "};\n");
+
+    // The server's constructor takes the output size before the input size,
+    // the client's the other way round.
+    Print(out, "//-------------------------------------------------\n");
+    Print(out, "class CVarnok%sServer  : public CVarnokServer\n", Server);
+    Print(out, "{\n");
+    Print(out, "  public:\n");
+    Print(out, "   CVarnok%sServer( char*  PipeName_par,\n", Server);
+    Print(out, "      CVarnokTracerClient* pVarnokTracerC_p = 0,\n");
+    Print(out, "      DWORD BufferAllocation_par        = %s_BUFFER_ALLOCATION,\n", su);
+    Print(out, "      DWORD OutputBufferSize_par        = %s_OUTPUT_BUFFER_SIZE,\n", su);
+    Print(out, "      DWORD InputBufferSize_par         = %s_INPUT_BUFFER_SIZE,\n", su);
+    Print(out, "      DWORD SinkEventBufferSize_par     = %s_SINK_EVENT_BUFFER_SIZE,\n", su);
+    Print(out, "      DWORD PipeTimeOut_par             = %s_PIPE_TIMEOUT)\n", su);
+    Print(out, ": CVarnokServer(PipeName_par,\n");
+    Print(out, "      pVarnokTracerC_p,\n");
+    Print(out, "      BufferAllocation_par,\n");
+    Print(out, "      OutputBufferSize_par,\n");
+    Print(out, "      InputBufferSize_par,\n");
+    Print(out, "      SinkEventBufferSize_par,\n");
+    Print(out, "      PipeTimeOut_par )  {}\n");
+    Print(out, "//------------------------ Virtual Functions ----------------\n");
+    Print(out, "// void PostCreateStep(int index);\n");
+    Print(out, "// void Disconnection(TMP_STRUCT1* ptmp1);\n");
+    Print(out, "//------------------------ Received from Clients ------------\n");
+    Print(out, "   void UserProcessing (TMP_STRUCT1* ptmp1);\n");
+    Print(out, "//------- parameter TMP_STRUCT1* ptmp from UserProcessing parameter -----\n");
+    for (const CInterfaceItem& method : methods)
+        Print(out, "   void %s (TMP_STRUCT1* ptmp1);\n", method.Name);
+    Print(out, "//------------------------ Sended to Clients ------------\n");
+    for (const CInterfaceItem& event : events)
+        Print(out, "   void Event_%s (%s);\n", event.Name, event.Parameters);
+    Print(out, "};\n");
+
+    CloseGeneratedFile(out);
+}

@@ -1,1 +1,61 @@
+#include <iterator>
+
+#include "generator/Conventions.h"
 #include "model/Wizard.h"
+#include "platform/Format.h"
+
+namespace {
+
+// Fixed texts, the same for every server; each entry ends with its own line end.
+constexpr const char* kSourceLines[] = {
+    "// stdafx.cpp : source file that includes just the standard includes\n",
+    "//\tTest.pch will be the pre-compiled header\n",
+    "//\tstdafx.obj will contain the pre-compiled type information\n",
+    "\n",
+    "#include \"stdafx.h\"\n",
+};
+static_assert(std::size(kSourceLines) == 5);
+
+constexpr const char* kHeaderLines[] = {
+    "// stdafx.h : include file for standard system include files,\n",
+    "//  or project specific include files that are used frequently, but\n",
+    "//      are changed infrequently\n",
+    "//\n",
+    "\n",
+    "#if !defined(AFX_STDAFX_H__E8D67FC9_BCCF_4FC0_A2AB_7070C50C42BF__INCLUDED_)\n",
+    "#define AFX_STDAFX_H__E8D67FC9_BCCF_4FC0_A2AB_7070C50C42BF__INCLUDED_\n",
+    "\n",
+    "#if _MSC_VER > 1000\n",
+    "#pragma once\n",
+    "#endif // _MSC_VER > 1000\n",
+    "\n",
+    "#define VC_EXTRALEAN\t\t// Exclude rarely-used stuff from Windows headers\n",
+    "\n",
+    "#include <afx.h>\n",
+    "#include <afxwin.h>\n",
+    "\n",
+    "#include <afxtempl.h>\n",
+    "\n",
+    "//{{AFX_INSERT_LOCATION}}\n",
+    "// Microsoft Visual C++ will insert additional declarations immediately before the previous line.\n",
+    "\n",
+    "#endif // !defined(AFX_STDAFX_H__E8D67FC9_BCCF_4FC0_A2AB_7070C50C42BF__INCLUDED_)\n",
+    "\n",
+};
+static_assert(std::size(kHeaderLines) == 24);
+
+}  // namespace
+
+void CWizard::WritePrecompiledHeaderFiles() {
+    CGeneratedFile source =
+        OpenGeneratedFile(platform::Format("%s\\stdafx.cpp", FullPathSource), FullPathSource);
+    for (const char* line : kSourceLines)
+        Print(source, "%s", line);
+    CloseGeneratedFile(source);
+
+    // The directory has just received stdafx.cpp, so the header is tried once.
+    CGeneratedFile header = OpenFileOnce(platform::Format("%s\\stdafx.h", FullPathSource));
+    for (const char* line : kHeaderLines)
+        Print(header, "%s", line);
+    CloseGeneratedFile(header);
+}

@@ -1,1 +1,39 @@
+#include <string>
+
+#include "generator/Conventions.h"
 #include "model/Wizard.h"
+#include "platform/Format.h"
+
+// The server's UserProcessing: one case per method, keyed by the request
+// identifier in the first four bytes of the request.
+void CWizard::WriteServerDispatch() {
+    CGeneratedFile out = OpenGeneratedFile(
+        platform::Format("%s\\GVarnok%sServer.cpp", FullPathSource, Server), FullPathSource);
+    WriteFileBanner(out, "//  File: GVarnok%sServer.cpp\n", BannerForm::Short, Server);
+
+    Print(out, "#include \"StdAfx.h\"\n");
+    Print(out, "#include \"Varnok.h\"\n");
+    Print(out, "#include \"Varnok%s.h\"\n", Server);
+    Print(out, "//  To add here your include files\n\n");
+    Print(out, "//----------------------------------\n");
+    Print(out, "void CVarnok%sServer::\n", Server);
+    Print(out, "UserProcessing( TMP_STRUCT1* ptmp1)\n");
+    Print(out, "{\n");
+    Print(out, "   DWORD* pid = (DWORD*)ptmp1->InputString;\n");
+    Print(out, "   switch(*pid)\n");
+    Print(out, "   {\n");
+    for (const CInterfaceItem& method : Methods.Items()) {
+        const std::string nu = UpperCase(method.Name);
+        Print(out, "       case ID_%s:\n", nu);
+        Print(out, "          %s(ptmp1);\n", method.Name);
+        Print(out, "       break;\n");
+    }
+    Print(out, "       default:\n");
+    // Data, not a format: its %d is for the generated code's OutputConsole.
+    Print(out, "%s\n", "         OutputConsole(\" *** id = %d is wrong\\n\",*pid);\n");
+    Print(out, "       break;\n");
+    Print(out, "   }\n");
+    Print(out, "}\n");
+
+    CloseGeneratedFile(out);
+}
