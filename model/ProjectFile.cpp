@@ -1,1 +1,169 @@
+#include <string_view>
+
+#include "generator/Conventions.h"
 #include "model/Wizard.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "platform/Trace.h"
+
+namespace {
+
+enum class Section { None, General, Buffers, Structures, Methods, Events };
+
+struct SectionHeader {
+    const char* text;
+    Section section;
+};
+
+constexpr SectionHeader kSectionHeaders[] = {
+    {"[General]", Section::General},       {"[Buffers]", Section::Buffers},
+    {"[Structures]", Section::Structures}, {"[Methods]", Section::Methods},
+    {"[Events]", Section::Events},
+};
+
+struct KeyField {
+    const char* key;
+    std::string CWizard::*field;
+    const char* trace;
+};
+
+constexpr KeyField kGeneralKeys[] = {
+    {"Server", &CWizard::Server, "Server [%s]\n"},
+    {"FullPathInclude", &CWizard::FullPathInclude, "FullPathInclude [%s]\n"},
+    {"FullPathSource", &CWizard::FullPathSource, "FullPathSource [%s]\n"},
+    {"FullPathInterface", &CWizard::FullPathInterface, "FullPathInterface [%s]\n"},
+};
+
+constexpr KeyField kBuffersKeys[] = {
+    {"OutputBufferSize", &CWizard::OutputBufferSize, "OutputBufferSize [%s]\n"},
+    {"InputBufferSize", &CWizard::InputBufferSize, "InputBufferSize [%s]\n"},
+    {"SinkEventBufferSize", &CWizard::SinkEventBufferSize, "SinkEventBufferSize [%s]\n"},
+    {"PipeTimeout", &CWizard::PipeTimeout, "PipeTimeout [%s]\n"},
+    {"BufferAllocation", &CWizard::BufferAllocation, "BufferAllocation [%s]\n"},
+};
+
+std::string_view WithoutLineEnd(const std::string& line) {
+    std::string_view text(line);
+    if (!text.empty() && text.back() == '\n')
+        text.remove_suffix(1);
+    return text;
+}
+
+template <std::size_t N>
+void ReadKeys(CWizard& wizard, const std::string& line, const KeyField (&keys)[N]) {
+    for (const KeyField& key : keys) {
+        std::string& field = wizard.*key.field;
+        if (ReadKeyValue(line, key.key, field)) {
+            platform::Trace(key.trace, field);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+int ReadKeyValue(const std::string& line, const std::string& key, std::string& value) {
+    std::string pattern = platform::Format("%s=", key);
+    if (line.compare(0, pattern.size(), pattern) != 0)
+        return 0;
+    value = WithoutLineEnd(line).substr(pattern.size());
+    return 1;
+}
+
+int IsSectionHeader(const std::string& line, const std::string& header) {
+    return WithoutLineEnd(line) == header ? 1 : 0;
+}
+
+void CWizard::WriteProjectFile() {
+    std::string path = platform::Format("%s\\%s.pid", FullPathInterface, Server);
+    CGeneratedFile out = OpenGeneratedFile(path, FullPathInterface);
+    Print(out, "[General]\n");
+    Print(out, "Server=%s\n", Server);
+    Print(out, "FullPathInclude=%s\n", FullPathInclude);
+    Print(out, "FullPathSource=%s\n", FullPathSource);
+    Print(out, "FullPathInterface=%s\n", FullPathInterface);
+    Print(out, "\n[Buffers]\n");
+    Print(out, "OutputBufferSize=%s\n", OutputBufferSize);
+    Print(out, "InputBufferSize=%s\n", InputBufferSize);
+    Print(out, "SinkEventBufferSize=%s\n", SinkEventBufferSize);
+    Print(out, "PipeTimeout=%s\n", PipeTimeout);
+    Print(out, "BufferAllocation=%s\n", BufferAllocation);
+    Print(out, "\n[Structures]\n");
+    std::string text = Structures;
+    std::erase(text, '\r');
+    Print(out, "%s", text);
+    Print(out, "\n[Methods]\n");
+    for (const CInterfaceItem& method : Methods.Items()) {
+        Print(out, "Name=%s\n", method.Name);
+        Print(out, "Parameters=%s\n", method.Parameters);
+    }
+    Print(out, "\n[Events]\n");
+    for (const CInterfaceItem& event : Events.Items()) {
+        Print(out, "Name=%s\n", event.Name);
+        Print(out, "Parameters=%s\n", event.Parameters);
+    }
+    CloseGeneratedFile(out);
+}
+
+bool CWizard::ReadProjectFile(const std::string& path) {
+    platform::TextReader reader;
+    if (!reader.Open(path).empty()) {
+        platform::ReportError(platform::Format("Error: Interface file %s is wrong", path));
+        return false;
+    }
+    Section section = Section::None;
+    CInterfaceItem pending;
+    bool readStructuresLine = false;
+    std::string line;
+    while (reader.ReadLine(line)) {
+        bool isHeader = false;
+        for (const SectionHeader& header : kSectionHeaders) {
+            if (IsSectionHeader(line, header.text)) {
+                section = header.section;
+                // An item never carries over from one section to the next.
+                pending = CInterfaceItem{};
+                isHeader = true;
+                break;
+            }
+        }
+        if (isHeader)
+            continue;
+        switch (section) {
+            case Section::None:
+                break;
+            case Section::General:
+                ReadKeys(*this, line, kGeneralKeys);
+                break;
+            case Section::Buffers:
+                ReadKeys(*this, line, kBuffersKeys);
+                break;
+            case Section::Structures:
+                Structures += WithoutLineEnd(line);
+                Structures += "\r\n";
+                readStructuresLine = true;
+                break;
+            case Section::Methods:
+            case Section::Events: {
+                CInterfaceItemArray& list = section == Section::Methods ? Methods : Events;
+                if (ReadKeyValue(line, "Name", pending.Name))
+                    break;
+                if (ReadKeyValue(line, "Parameters", pending.Parameters)) {
+                    list.Add(pending);
+                    platform::Trace(section == Section::Methods ? "Methods:  [%s] [%s]\n"
+                                                                : "Events:  [%s] [%s]\n",
+                                    pending.Name, pending.Parameters);
+                }
+                break;
+            }
+        }
+    }
+    // The writer ends the text with the line end before "[Methods]"; take it back
+    // once, so that saving and opening again never grows the text.
+    if (readStructuresLine && Structures.ends_with("\r\n"))
+        Structures.resize(Structures.size() - 2);
+    if (!reader.Failure().empty()) {
+        platform::ReportError(platform::Format("Error: Interface file %s is wrong", path));
+        return false;
+    }
+    return true;
+}

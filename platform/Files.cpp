@@ -259,7 +259,9 @@ std::string ReplaceFileContents(std::string_view windowsPath, std::string_view b
     std::string temporary;
     int error = files.CreateTemporary(target, permissions, fd, temporary);
     if (error == ENOENT && !directoryToCreate.empty()) {
-        files.MakeDirectory(HostPath(directoryToCreate));
+        int made = files.MakeDirectory(HostPath(directoryToCreate));
+        if (made != 0 && made != EEXIST)
+            return ReasonText(made);
         target = HostPath(windowsPath);
         error = files.CreateTemporary(target, permissions, fd, temporary);
     }
@@ -303,7 +305,8 @@ std::string ReadFileBytes(std::string_view windowsPath, std::string& bytes) {
     return failure;
 }
 
-bool FileHoldsBytes(std::string_view windowsPath, std::string_view bytes) {
+bool FileHoldsBytes(std::string_view windowsPath, std::string_view bytes, std::size_t ignoreBegin,
+                    std::size_t ignoreEnd) {
     FileSystem& files = Files();
     int fd = -1;
     if (files.OpenForReading(HostPath(windowsPath), fd) != 0)
@@ -318,11 +321,19 @@ bool FileHoldsBytes(std::string_view windowsPath, std::string_view bytes) {
             break;
         }
         std::size_t size = static_cast<std::size_t>(got);
-        if (size > bytes.size() - at ||
-            bytes.compare(at, size, std::string_view(chunk, size)) != 0) {
+        if (size > bytes.size() - at) {
             same = false;
             break;
         }
+        std::size_t end = at + size;
+        auto sameRange = [&](std::size_t from, std::size_t to) {
+            return from >= to ||
+                   std::memcmp(chunk + (from - at), bytes.data() + from, to - from) == 0;
+        };
+        same = sameRange(at, std::min(end, ignoreBegin)) &&
+               sameRange(std::max(at, std::max(ignoreBegin, ignoreEnd)), end);
+        if (!same)
+            break;
         at += size;
     }
     files.Close(fd);

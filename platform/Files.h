@@ -68,8 +68,10 @@ std::string ReplaceFileContents(std::string_view windowsPath, std::string_view b
 // Reads a regular file's bytes as they are on disk. Gives "" or the reason.
 std::string ReadFileBytes(std::string_view windowsPath, std::string& bytes);
 
-// True when the file exists and holds exactly these bytes (compared piece by piece).
-bool FileHoldsBytes(std::string_view windowsPath, std::string_view bytes);
+// True when the file exists and holds exactly these bytes, compared piece by
+// piece; the bytes from ignoreBegin to ignoreEnd may differ.
+bool FileHoldsBytes(std::string_view windowsPath, std::string_view bytes,
+                    std::size_t ignoreBegin = 0, std::size_t ignoreEnd = 0);
 
 // Reads a file in text mode: each line with its line end turned into "\n"
 // (from CR LF or a lone LF); lines of any length are read whole.

@@ -1,0 +1,124 @@
+#include "platform/gui/Dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+#include "platform/gui/WinApp.h"
+
+namespace gui {
+
+namespace {
+
+DialogHost& QtHost() {
+    static DialogHost host;
+    return host;
+}
+
+DialogHost*& Current() {
+    static DialogHost* host = nullptr;
+    return host;
+}
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A name pattern that ignores the case of a to z: "*.Pid" becomes "*.[pP][iI][dD]",
+// since the names the writers create ("Alpha.pid") differ in case from the pattern.
+QString CaseBlindPattern(const std::string& pattern) {
+    QString out;
+    for (char c : pattern) {
+        const char lower = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+        if (lower >= 'a' && lower <= 'z')
+            out += QString("[%1%2]").arg(QChar(lower)).arg(QChar(lower - 'a' + 'A'));
+        else
+            out += QChar(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+void DialogHost::MessageBox(QWidget* owner, const std::string& title, const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, Text(title), Text(text), QMessageBox::Ok, owner);
+    box.exec();
+}
+
+QFileDialog* MakeOpenFileDialog(QWidget* owner, const OpenFileRequest& request, bool nonNative) {
+    auto* dialog = new QFileDialog(owner);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::ReadOnly, false);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, nonNative);
+    // Only the description shows; the trailing pattern does the filtering.
+    dialog->setOption(QFileDialog::HideNameFilterDetails, true);
+    // One entry: the desktop's dialogs have no separate file-name filter, so the
+    // initial name's pattern is the entry's own, and blind to case.
+    const std::string& pattern =
+        request.initialFileName.empty() ? request.filterPattern : request.initialFileName;
+    const QString filter = Text(request.filterDescription) + " (" + CaseBlindPattern(pattern) + ")";
+    dialog->setNameFilter(filter);
+    dialog->selectNameFilter(filter);
+    if (!request.initialDirectory.empty())
+        dialog->setDirectory(Text(request.initialDirectory));
+    return dialog;
+}
+
+QFileDialog* MakeFolderDialog(QWidget* owner, const FolderRequest& request, bool nonNative) {
+    auto* dialog = new QFileDialog(owner);
+    dialog->setWindowTitle(request.title.empty() ? QStringLiteral("Open") : Text(request.title));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, nonNative);
+    QString root = Text(request.rootFolder);
+    if (root.isEmpty())
+        root = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!QDir(root).exists())
+        root = QDir::homePath();
+    dialog->setDirectory(root);
+    if (!request.startFolder.empty())
+        dialog->selectFile(Text(request.startFolder));
+    return dialog;
+}
+
+bool DialogHost::OpenFile(QWidget* owner, const OpenFileRequest& request, std::string& path) {
+    QFileDialog* dialog = MakeOpenFileDialog(owner, request, m_bNonNative);
+    const bool chosen = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    if (chosen)
+        path = QDir::toNativeSeparators(dialog->selectedFiles().front()).toStdString();
+    delete dialog;
+    return chosen;
+}
+
+bool DialogHost::BrowseFolder(QWidget* owner, const FolderRequest& request, std::string& path) {
+    QFileDialog* dialog = MakeFolderDialog(owner, request, m_bNonNative);
+    const bool chosen = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    if (chosen)
+        path = QDir::toNativeSeparators(dialog->selectedFiles().front()).toStdString();
+    delete dialog;
+    return chosen;
+}
+
+DialogHost& Dialogs() {
+    return Current() ? *Current() : QtHost();
+}
+
+DialogHost* InstallDialogHost(DialogHost* host) {
+    DialogHost* previous = Current();
+    Current() = host;
+    return previous;
+}
+
+void AfxMessageBox(const std::string& text) {
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    if (!owner && AfxGetApp())
+        owner = AfxGetApp()->m_pMainWnd;
+    Dialogs().MessageBox(owner, AfxGetAppName(), text);
+}
+
+}  // namespace gui

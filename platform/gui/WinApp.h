@@ -1,0 +1,40 @@
+#pragma once
+// The application object: one instance in static storage, started by
+// RunApplication, which hands over to InitInstance.
+#include <string>
+
+class QWidget;
+
+namespace gui {
+
+class CWinApp {
+  public:
+    // An empty name takes the program's own ("Morvalen").
+    explicit CWinApp(const char* appName = nullptr);
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    // False: the program ends without a message loop of its own.
+    virtual bool InitInstance() = 0;
+    // The standard exit command: asks the main window to close.
+    virtual void OnAppExit();
+
+    QWidget* m_pMainWnd = nullptr;
+    std::string m_strAppName;
+};
+
+CWinApp* AfxGetApp();
+std::string AfxGetAppName();
+
+// Standard commands of the platform.
+constexpr unsigned ID_APP_EXIT = 57665;
+constexpr unsigned ID_HELP = 57670;
+
+// Why no window can be shown here, or "" when a display is available.
+std::string MissingDisplayReason();
+
+// Starts the toolkit and the application object; gives the exit status.
+int RunApplication(int argc, char** argv, CWinApp& app);
+
+}  // namespace gui

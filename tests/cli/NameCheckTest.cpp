@@ -1,0 +1,43 @@
+#include "cli/NameCheck.h"
+
+#include <gtest/gtest.h>
+
+TEST(NameCheck, IdentifiersAndKeywords) {
+    struct Case {
+        const char* name;
+        bool identifier;
+        bool keyword;
+    } cases[] = {
+        {"Open", true, false},   {"_x1", true, false},  {"1st", false, false},
+        {"", false, false},      {"a b", false, false}, {"\xe9t\xe9", false, false},
+        {"delete", true, true},  {"class", true, true}, {"co_await", true, true},
+        {"Delete", true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsCppIdentifier(c.name), c.identifier) << c.name;
+        EXPECT_EQ(IsCppKeyword(c.name), c.keyword) << c.name;
+    }
+}
+
+TEST(NameCheck, ReportsBadNamesAndCollidingIdentifiers) {
+    CWizard wizard;
+    wizard.Reset();
+    wizard.Server = "My Server";
+    wizard.Methods.Add({"Open", ""});
+    wizard.Methods.Add({"open", ""});
+    wizard.Methods.Add({"new", ""});
+    wizard.Events.Add({"OPEN", ""});
+    wizard.Events.Add({"Ready", ""});
+    EXPECT_EQ(CheckNames(wizard),
+              (std::vector<std::string>{
+                  "server name \"My Server\" is not a C++ identifier",
+                  "ID_OPEN is generated for both method \"Open\" and method \"open\"",
+                  "method name \"new\" is a C++ keyword",
+                  "ID_OPEN is generated for both method \"Open\" and event \"OPEN\"",
+              }));
+    wizard.Reset();
+    wizard.Server = "Fine";
+    wizard.Methods.Add({"Open", ""});
+    wizard.Events.Add({"Opened", ""});
+    EXPECT_TRUE(CheckNames(wizard).empty());
+}

@@ -1,0 +1,27 @@
+//-----------------------------------------
+//  File: GVarnokAlphaServer.cpp
+//  Created by Morvalen 
+//  Date (dd-mm-yyyy):  24-06-2026    Time (hh:mm):09:05
+//-----------------------------------------
+
+#include "StdAfx.h"
+#include "Varnok.h"
+#include "VarnokAlpha.h"
+//  To add here your include files
+
+//----------------------------------
+void CVarnokAlphaServer::
+UserProcessing( TMP_STRUCT1* ptmp1)
+{
+   DWORD* pid = (DWORD*)ptmp1->InputString;
+   switch(*pid)
+   {
+       case ID_OPEN:
+          Open(ptmp1);
+       break;
+       default:
+         OutputConsole(" *** id = %d is wrong\n",*pid);
+
+       break;
+   }
+}

@@ -1,0 +1,28 @@
+//-----------------------------------------
+//  File: GVarnokDemoClient.cpp
+//  Created by Morvalen 
+//  Date (dd-mm-yyyy):  24-06-2026    Time (hh:mm):09:05
+//-----------------------------------------
+
+#include "StdAfx.h"
+#include "Varnok.h"
+#include "VarnokDemo.h"
+//  To add here your include files
+
+void CVarnokDemoClient::
+SinkProcessing(char* chRequest,
+                DWORD cbBytesRead,
+                char* chReply, DWORD* cbReplyBytes)
+{
+   DWORD* pid = (DWORD*)chRequest;
+   switch(*pid)
+   {
+       case ID_EVENT1:
+          Sink_event1();
+       break;
+       default:
+         OutputConsole("[SinkProcessing] *** id = %d is wrong\n",*pid);
+
+       break;
+   }
+}

@@ -1,0 +1,245 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "model/Wizard.h"
+#include "platform/Messages.h"
+#include "platform/Trace.h"
+#include "tests/support/TempDir.h"
+
+using testing_support::ReadBytes;
+using testing_support::ScopedCurrentDirectory;
+using testing_support::TempDir;
+
+namespace {
+
+const std::string kFixtures = MORVALEN_SOURCE_DIR "/tests/fixtures/project/";
+
+CWizard AlphaExample() {
+    CWizard wizard;
+    wizard.Reset();
+    wizard.Server = "Alpha";
+    wizard.FullPathInclude = "C:\\Inc";
+    wizard.FullPathSource = "C:\\Src";
+    wizard.FullPathInterface = "C:\\Ifc";
+    wizard.Structures = "struct T {\r\n};\r\n";
+    wizard.Methods.Add({"Open", "int a"});
+    return wizard;
+}
+
+void ExpectSameModel(const CWizard& a, const CWizard& b) {
+    EXPECT_EQ(a.Server, b.Server);
+    EXPECT_EQ(a.FullPathInclude, b.FullPathInclude);
+    EXPECT_EQ(a.FullPathSource, b.FullPathSource);
+    EXPECT_EQ(a.FullPathInterface, b.FullPathInterface);
+    EXPECT_EQ(a.OutputBufferSize, b.OutputBufferSize);
+    EXPECT_EQ(a.InputBufferSize, b.InputBufferSize);
+    EXPECT_EQ(a.SinkEventBufferSize, b.SinkEventBufferSize);
+    EXPECT_EQ(a.PipeTimeout, b.PipeTimeout);
+    EXPECT_EQ(a.BufferAllocation, b.BufferAllocation);
+    EXPECT_EQ(a.Structures, b.Structures);
+    EXPECT_EQ(a.Methods.Items(), b.Methods.Items());
+    EXPECT_EQ(a.Events.Items(), b.Events.Items());
+}
+
+CWizard ReadInto(const std::string& path) {
+    CWizard wizard;
+    wizard.Reset();
+    EXPECT_TRUE(wizard.ReadProjectFile(path));
+    return wizard;
+}
+
+}  // namespace
+
+TEST(ProjectFile, WritesTheAlphaExampleLineForLine) {
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    ::mkdir("C:", 0777);
+    CWizard wizard = AlphaExample();
+    wizard.WriteProjectFile();
+    EXPECT_EQ(ReadBytes(dir / "C:/Ifc/Alpha.pid"),
+              "[General]\r\n"
+              "Server=Alpha\r\n"
+              "FullPathInclude=C:\\Inc\r\n"
+              "FullPathSource=C:\\Src\r\n"
+              "FullPathInterface=C:\\Ifc\r\n"
+              "\r\n"
+              "[Buffers]\r\n"
+              "OutputBufferSize=10240\r\n"
+              "InputBufferSize=10240\r\n"
+              "SinkEventBufferSize=10240\r\n"
+              "PipeTimeout=5000\r\n"
+              "BufferAllocation=ONE_TIME_BUFFER_ALLOCATION\r\n"
+              "\r\n"
+              "[Structures]\r\n"
+              "struct T {\r\n"
+              "};\r\n"
+              "\r\n"
+              "[Methods]\r\n"
+              "Name=Open\r\n"
+              "Parameters=int a\r\n"
+              "\r\n"
+              "[Events]\r\n");
+}
+
+TEST(ProjectFile, SaveOpenSaveGivesTheSameBytesAndModel) {
+    CWizard awkward;
+    awkward.Reset();
+    awkward.Server = "Odd_1";
+    awkward.FullPathInclude = "inc dir\\";
+    awkward.FullPathSource = "src";
+    awkward.FullPathInterface = "ifc";
+    awkward.OutputBufferSize = "";
+    awkward.PipeTimeout = "%s%d%n";
+    awkward.BufferAllocation = "EACH_TIME_BUFFER_ALLOCATION";
+    awkward.Methods.Add({"Open", ""});
+    awkward.Methods.Add({"Open", ""});
+    awkward.Methods.Add({"Send", "const char* text, int size = 0 "});
+    awkward.Events.Add({"Ready", "\xe4\xf6\xfc"});
+
+    const char* structures[] = {"",         "struct T {\r\n};\r\n", "no line end",
+                                "\r\n\r\n", "a\r\n\r\nb",           "  // [General] inside\r\nx"};
+    for (const char* text : structures) {
+        SCOPED_TRACE(text);
+        TempDir dir;
+        ScopedCurrentDirectory cwd(dir.Path());
+        awkward.Structures = text;
+        awkward.WriteProjectFile();
+        std::string first = ReadBytes("ifc/Odd_1.pid");
+
+        CWizard reread = ReadInto("ifc\\Odd_1.pid");
+        ExpectSameModel(reread, awkward);
+        reread.WriteProjectFile();
+        EXPECT_EQ(ReadBytes("ifc/Odd_1.pid"), first);
+    }
+}
+
+TEST(ProjectFile, HandEditedFiles) {
+    CWizard defaults;
+    defaults.Reset();
+    struct Case {
+        const char* file;
+        void (*expect)(CWizard& model);
+    } cases[] = {
+        {"empty.pid", [](CWizard&) {}},
+        {"ignored-lines.pid",
+         [](CWizard& m) {
+             m.Server = "Alpha";
+             m.FullPathSource = "still-general";
+             m.PipeTimeout = "7000";
+         }},
+        {"case-sensitive-keys.pid", [](CWizard& m) { m.Server = "Right"; }},
+        {"repeated-sections.pid",
+         [](CWizard& m) {
+             m.Server = "Second";
+             m.Methods.Add({"A", "int a"});
+             m.Methods.Add({"B", ""});
+             m.Structures = "one\r\ntwo";
+         }},
+        {"orphan-lines.pid",
+         [](CWizard& m) {
+             m.Methods.Add({"", "no name yet"});
+             m.Methods.Add({"Close", "int how"});
+             m.Events.Add({"", "no inherited name"});
+         }},
+        {"header-in-structures.pid",
+         [](CWizard& m) {
+             m.Structures = "struct T { int a; }; // see [Events] below\r\n [Methods]";
+             m.Methods.Add({"Open", "int a"});
+         }},
+        {"key-pattern-inside-value.pid",
+         [](CWizard& m) {
+             m.Server = "Name=Server=";
+             m.FullPathInclude = "C:\\Server=X";
+             m.Methods.Add({"Open", "int Name=0"});
+             m.Methods.Add({"Open", "Name=again"});
+         }},
+        {"long-lines.pid",
+         [](CWizard& m) {
+             m.Server = std::string(5000, 'x');
+             m.Structures = std::string(5000, 'y');
+         }},
+        {"no-final-line-end.pid",
+         [](CWizard& m) {
+             m.Server = "Alpha";
+             m.Methods.Add({"Open", "int a"});
+         }},
+        {"lf-only.pid",
+         [](CWizard& m) {
+             m.Server = "Alpha";
+             m.Structures = "struct T {\r\n};\r\n";
+             m.Methods.Add({"Open", "int a"});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        platform::ErrorCollector errors;
+        CWizard expected;
+        expected.Reset();
+        c.expect(expected);
+        ExpectSameModel(ReadInto(kFixtures + c.file), expected);
+        EXPECT_TRUE(errors.Messages().empty());
+    }
+}
+
+TEST(ProjectFile, ReaderTracesEveryKeyItTakes) {
+    platform::TraceRecorder trace;
+    ReadInto(kFixtures + "repeated-sections.pid");
+    EXPECT_EQ(trace.Lines(),
+              (std::vector<std::string>{"Server [First]\n", "Methods:  [A] [int a]\n",
+                                        "Server [Second]\n", "Methods:  [B] []\n"}));
+}
+
+TEST(ProjectFile, UnreadableFileIsReportedAndChangesNothing) {
+    TempDir dir;
+    const std::string missing = dir / "missing.pid";
+    for (const std::string& path : {missing, dir.Path(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        platform::ErrorCollector errors;
+        CWizard wizard;
+        wizard.Reset();
+        EXPECT_FALSE(wizard.ReadProjectFile(path));
+        CWizard defaults;
+        defaults.Reset();
+        ExpectSameModel(wizard, defaults);
+        EXPECT_EQ(errors.Messages(),
+                  std::vector<std::string>{"Error: Interface file " + path + " is wrong"});
+    }
+}
+
+TEST(ReadKeyValue, TakesOnlyLinesThatBeginWithTheKey) {
+    struct Case {
+        const char* line;
+        const char* key;
+        int taken;
+        const char* value;
+    } cases[] = {
+        {"Server=Alpha\n", "Server", 1, "Alpha"},
+        {"Server=\n", "Server", 1, ""},
+        {"Server=Alpha", "Server", 1, "Alpha"},
+        {"Server= two words \n", "Server", 1, " two words "},
+        {"Parameters=int Name=0\n", "Name", 0, "unchanged"},
+        {" Server=Alpha\n", "Server", 0, "unchanged"},
+        {"server=Alpha\n", "Server", 0, "unchanged"},
+        {"Server\n", "Server", 0, "unchanged"},
+        {"ServerX=1\n", "Server", 0, "unchanged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string value = "unchanged";
+        EXPECT_EQ(ReadKeyValue(c.line, c.key, value), c.taken);
+        EXPECT_EQ(value, c.value);
+    }
+}
+
+TEST(IsSectionHeader, OnlyTheExactLineIsAHeader) {
+    struct Case {
+        const char* line;
+        int header;
+    } cases[] = {
+        {"[Events]\n", 1}, {"[Events]", 1},           {" [Events]\n", 0}, {"[Events] \n", 0},
+        {"[events]\n", 0}, {"// [Events] here\n", 0}, {"[Event]\n", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSectionHeader(c.line, "[Events]"), c.header) << c.line;
+}
