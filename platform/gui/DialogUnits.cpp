@@ -39,8 +39,8 @@ QFont FindFontByCellHeight(const char* face, int cellHeight) {
 
 DialogUnits::DialogUnits(const QFont& font) {
     const QFontMetrics metrics(font);
-    const int letters =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     // The rounded mean of the 52 letters.
     m_baseWidth = (letters / 26 + 1) / 2;
     m_baseHeight = metrics.height();

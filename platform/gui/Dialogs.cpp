@@ -112,8 +112,9 @@ DialogHost* InstallDialogHost(DialogHost* host) {
     return previous;
 }
 
-void AfxMessageBox(const std::string& text) {
-    QWidget* owner = QApplication::activeModalWidget();
+void AfxMessageBox(const std::string& text, QWidget* owner) {
+    if (!owner)
+        owner = QApplication::activeModalWidget();
     if (!owner)
         owner = QApplication::activeWindow();
     if (!owner && AfxGetApp())

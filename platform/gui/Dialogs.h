@@ -46,6 +46,6 @@ QFileDialog* MakeOpenFileDialog(QWidget* owner, const OpenFileRequest& request, 
 QFileDialog* MakeFolderDialog(QWidget* owner, const FolderRequest& request, bool nonNative);
 
 // A message box titled with the application's name, owned by the active window.
-void AfxMessageBox(const std::string& text);
+void AfxMessageBox(const std::string& text, QWidget* owner = nullptr);
 
 }  // namespace gui

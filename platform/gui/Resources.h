@@ -34,10 +34,10 @@ enum ControlStyle : unsigned {
     kHScroll = 1u << 7,
     kVScroll = 1u << 8,
     kWantReturn = 1u << 9,
-    kDropDown = 1u << 10,     // combo box with an editable field
-    kSort = 1u << 11,         // sorted style; entries placed by index keep their place
-    kReport = 1u << 12,       // list view in report view
-    kSingleSel = 1u << 13,    // list view: one selected row at most
+    kDropDown = 1u << 10,       // combo box with an editable field
+    kSort = 1u << 11,           // sorted style; entries placed by index keep their place
+    kReport = 1u << 12,         // list view in report view
+    kSingleSel = 1u << 13,      // list view: one selected row at most
     kShowSelAlways = 1u << 14,  // list view: selection visible without the focus
 };
 

@@ -1,0 +1,403 @@
+#include "platform/gui/Dialog.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "platform/gui/PropertySheet.h"
+#include "platform/gui/WinApp.h"
+
+namespace gui {
+
+namespace {
+
+unsigned LowWord(unsigned value) {
+    return value & 0xFFFFu;
+}
+
+unsigned HighWord(unsigned value) {
+    return value >> 16;
+}
+
+Qt::FocusPolicy Focus(const ControlTemplate& control) {
+    return (control.style & kTabStop) ? Qt::StrongFocus : Qt::ClickFocus;
+}
+
+QWidget* MakeControl(const ControlTemplate& control, QWidget* client, const DialogUnits& units) {
+    const QString text = QString::fromLatin1(control.text ? control.text : "");
+    const QRect rect = units.Rect(control.x, control.y, control.cx, control.cy);
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+        case ControlKind::PushButton:
+        case ControlKind::DefPushButton: {
+            auto* button = new QPushButton(text, client);
+            // Enter is the dialog's business (HandleDialogKey), not the button's own.
+            button->setAutoDefault(false);
+            button->setDefault(control.kind == ControlKind::DefPushButton);
+            button->setFocusPolicy(Focus(control));
+            widget = button;
+            break;
+        }
+        case ControlKind::AutoRadioButton: {
+            auto* radio = new QRadioButton(text, client);
+            radio->setAutoExclusive(false);
+            radio->setFocusPolicy(Focus(control));
+            widget = radio;
+            break;
+        }
+        case ControlKind::GroupBox: {
+            auto* group = new QGroupBox(text, client);
+            group->setFocusPolicy(Qt::NoFocus);
+            group->setAttribute(Qt::WA_TransparentForMouseEvents);
+            widget = group;
+            break;
+        }
+        case ControlKind::Label: {
+            auto* label = new QLabel(text, client);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setFocusPolicy(Qt::NoFocus);
+            widget = label;
+            break;
+        }
+        case ControlKind::Edit:
+            if (control.style & kMultiLine) {
+                auto* box = new QPlainTextEdit(client);
+                box->setLineWrapMode(QPlainTextEdit::NoWrap);
+                box->setReadOnly((control.style & kReadOnly) != 0);
+                box->setTabChangesFocus(true);
+                box->setVerticalScrollBarPolicy((control.style & kVScroll) ? Qt::ScrollBarAlwaysOn
+                                                                           : Qt::ScrollBarAsNeeded);
+                box->setHorizontalScrollBarPolicy(
+                    (control.style & kHScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+                box->setFrameShape((control.style & kBorder) ? QFrame::StyledPanel
+                                                             : QFrame::NoFrame);
+                box->setFocusPolicy(Focus(control));
+                widget = box;
+            } else {
+                auto* edit = new QLineEdit(client);
+                edit->setFrame((control.style & kBorder) != 0);
+                edit->setReadOnly((control.style & kReadOnly) != 0);
+                edit->setFocusPolicy(Focus(control));
+                widget = edit;
+            }
+            break;
+        case ControlKind::ComboBox: {
+            auto* combo = new QComboBox(client);
+            combo->setEditable((control.style & kDropDown) != 0);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->setFocusPolicy(Focus(control));
+            // The template's height includes the drop-down list.
+            const int fieldHeight = combo->sizeHint().height();
+            const int rowHeight = combo->fontMetrics().height() + 2;
+            combo->setMaxVisibleItems(std::max(1, (rect.height() - fieldHeight) / rowHeight));
+            combo->setGeometry(rect.x(), rect.y(), rect.width(), fieldHeight);
+            combo->setCurrentIndex(-1);
+            combo->setEditText(QString());
+            widget = combo;
+            break;
+        }
+        case ControlKind::ListView: {
+            auto* list = new CListCtrl(client, control.style);
+            list->setFocusPolicy(Focus(control));
+            widget = list;
+            break;
+        }
+        case ControlKind::Icon: {
+            auto* picture = new QLabel(client);
+            picture->setPixmap(LoadIcon(text.toInt()).pixmap(32, 32));
+            picture->setFocusPolicy(Qt::NoFocus);
+            // A picture control takes the size of its icon.
+            picture->setGeometry(rect.x(), rect.y(), 32, 32);
+            widget = picture;
+            break;
+        }
+    }
+    if (control.kind != ControlKind::ComboBox && control.kind != ControlKind::Icon)
+        widget->setGeometry(rect);
+    if (control.style & kGroup)
+        widget->setProperty("startsGroup", true);
+    return widget;
+}
+
+}  // namespace
+
+CTemplateWnd::CTemplateWnd(int templateId) : m_nTemplateId(templateId) {}
+
+const DialogTemplate& CTemplateWnd::Template() const {
+    if (!m_pTemplate) {
+        m_pTemplate = FindDialog(m_nTemplateId);
+        if (!m_pTemplate) {
+            static const DialogTemplate empty{0, "", 0, 0, "MS Sans Serif", 8, {}};
+            m_pTemplate = &empty;
+        }
+    }
+    return *m_pTemplate;
+}
+
+const DialogUnits& CTemplateWnd::Units() const {
+    if (!m_pUnits)
+        m_pUnits =
+            std::make_unique<DialogUnits>(FindFont(Template().fontFace, Template().pointSize));
+    return *m_pUnits;
+}
+
+QSize CTemplateWnd::TemplateSize() const {
+    return QSize(Units().X(Template().cx), Units().Y(Template().cy));
+}
+
+void CTemplateWnd::BuildControls(QWidget* client) {
+    if (m_bCreated)
+        return;
+    m_bCreated = true;
+    m_pClient = client;
+    const DialogTemplate& dialog = Template();
+    client->setFont(FindFont(dialog.fontFace, dialog.pointSize));
+    std::vector<QWidget*> built;
+    QButtonGroup* radios = nullptr;
+    for (const ControlTemplate& control : dialog.controls) {
+        QWidget* widget = MakeControl(control, client, Units());
+        built.push_back(widget);
+        SetControlId(widget, control.id);
+        if (control.id != -1)
+            m_controls[control.id] = widget;
+        // Automatic radio buttons of one control group clear each other.
+        if (control.style & kGroup)
+            radios = nullptr;
+        if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+            if (!radios)
+                radios = new QButtonGroup(client);
+            radios->addButton(radio);
+        }
+        const int id = control.id;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            QObject::connect(button, &QAbstractButton::clicked, button,
+                             [this, id] { OnCommand(static_cast<unsigned>(id)); });
+        } else if (auto* list = dynamic_cast<CListCtrl*>(widget)) {
+            list->m_notify = [this, id](int code) { OnNotify(id, code); };
+        }
+    }
+    for (size_t i = 0; i < built.size(); ++i) {
+        // A mnemonic in a label moves the focus to the control after it.
+        auto* label = qobject_cast<QLabel*>(built[i]);
+        if (label && label->text().contains('&')) {
+            for (size_t j = i + 1; j < built.size(); ++j) {
+                if (built[j]->focusPolicy() != Qt::NoFocus) {
+                    label->setBuddy(built[j]);
+                    break;
+                }
+            }
+        }
+        if (qobject_cast<QGroupBox*>(built[i]))
+            built[i]->lower();
+        built[i]->show();
+    }
+}
+
+CWnd CTemplateWnd::GetDlgItem(int id) const {
+    auto found = m_controls.find(id);
+    return CWnd(found == m_controls.end() ? nullptr : found->second);
+}
+
+int CTemplateWnd::IsDlgButtonChecked(int id) const {
+    auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id).m_hWnd);
+    return button && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+void CTemplateWnd::CheckDlgButton(int id, int check) {
+    auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id).m_hWnd);
+    if (!button)
+        return;
+    // Setting a state leaves the other buttons of the group alone, so the
+    // group's own exclusiveness must not step in.
+    QButtonGroup* group = button->group();
+    const bool exclusive = group && group->exclusive();
+    if (exclusive)
+        group->setExclusive(false);
+    button->setChecked(check == BST_CHECKED);
+    if (exclusive)
+        group->setExclusive(true);
+}
+
+CListCtrl* CTemplateWnd::GetListCtrl(int id) const {
+    return dynamic_cast<CListCtrl*>(GetDlgItem(id).m_hWnd);
+}
+
+bool CTemplateWnd::OnCommand(unsigned wParam) {
+    if (HighWord(wParam) != 0)
+        return false;
+    auto found = m_clicked.find(static_cast<int>(LowWord(wParam)));
+    if (found == m_clicked.end())
+        return false;
+    found->second();
+    return true;
+}
+
+void CTemplateWnd::OnNotify(int id, int code) {
+    auto found = m_notified.find({id, code});
+    if (found != m_notified.end())
+        found->second();
+}
+
+bool HandleDialogKey(QWidget* window, CCmdTarget* target, QKeyEvent* event) {
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (!plain)
+        return false;
+    if (event->key() == Qt::Key_Escape) {
+        target->OnCommand(IDCANCEL);
+        return true;
+    }
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    // A push button with the focus is the default one while it has it.
+    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (focused && window->isAncestorOf(focused)) {
+        focused->click();
+        return true;
+    }
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->isDefault() && button->isVisible()) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+    }
+    target->OnCommand(IDOK);
+    return true;
+}
+
+CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent), CTemplateWnd(templateId) {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+}
+
+CDialog::~CDialog() = default;
+
+void CDialog::CreateWindow() {
+    if (IsCreated())
+        return;
+    setWindowTitle(QString::fromLatin1(Template().caption));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* client = new QWidget(this);
+    client->setFixedSize(TemplateSize());
+    layout->addWidget(client);
+    BuildControls(client);
+    if (OnInitDialog()) {
+        // The first tab stop takes the focus.
+        for (QWidget* child : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->focusPolicy() & Qt::TabFocus && child->isEnabled()) {
+                child->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
+}
+
+int CDialog::DoModal() {
+    CreateWindow();
+    return exec();
+}
+
+bool CDialog::Create() {
+    CreateWindow();
+    show();
+    return true;
+}
+
+void CDialog::EndDialog(int result) {
+    // Windows owned by this one end with it.
+    for (QObject* child : children()) {
+        auto* owned = qobject_cast<QWidget*>(child);
+        if (owned && owned->isWindow() && owned->isVisible())
+            owned->close();
+    }
+    done(result);
+}
+
+void CDialog::SetMenu(const MenuTemplate& menu) {
+    if (!m_pMenuBar) {
+        m_pMenuBar = new QMenuBar(this);
+        layout()->setMenuBar(m_pMenuBar);
+    }
+    m_pMenuBar->clear();
+    for (const MenuPopup& popup : menu.popups) {
+        QMenu* items = m_pMenuBar->addMenu(QString::fromLatin1(popup.text));
+        for (const MenuItem& item : popup.items) {
+            const unsigned command = static_cast<unsigned>(item.command);
+            QAction* action = items->addAction(QString::fromLatin1(item.text));
+            connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+        }
+    }
+}
+
+void CDialog::SetIcon(const QIcon& icon, bool) {
+    setWindowIcon(icon);
+}
+
+bool CDialog::OnCommand(unsigned wParam) {
+    if (CTemplateWnd::OnCommand(wParam))
+        return true;
+    switch (wParam) {
+        case IDOK:
+            OnOK();
+            return true;
+        case IDCANCEL:
+            OnCancel();
+            return true;
+        case ID_APP_EXIT:
+            if (AfxGetApp())
+                AfxGetApp()->OnAppExit();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CDialog::keyPressEvent(QKeyEvent* event) {
+    if (!HandleDialogKey(this, this, event))
+        QDialog::keyPressEvent(event);
+}
+
+void CDialog::closeEvent(QCloseEvent* event) {
+    // The close box is the Cancel command.
+    event->ignore();
+    OnCommand(IDCANCEL);
+}
+
+void CDialog::reject() {
+    OnCommand(IDCANCEL);
+}
+
+CPropertyPage::CPropertyPage(int templateId) : CTemplateWnd(templateId) {}
+
+std::string CPropertyPage::Caption() const {
+    return Template().caption;
+}
+
+void CPropertyPage::CreatePage() {
+    if (IsCreated())
+        return;
+    BuildControls(this);
+    OnInitDialog();
+}
+
+bool CPropertyPage::OnCommand(unsigned wParam) {
+    return CTemplateWnd::OnCommand(wParam);
+}
+
+}  // namespace gui

@@ -1,0 +1,74 @@
+#include "ui/InterfaceListPage.h"
+
+#include "app/Morvalen.h"
+#include "platform/Trace.h"
+
+CInterfaceListPage::CInterfaceListPage(int templateId, CInterfaceItemArray CWizard::*items)
+    : gui::CPropertyPage(templateId), m_pItems(items) {
+    OnClicked(1013, [this] { OnAdd(); });
+    OnClicked(1014, [this] { OnDelete(); });
+    OnClicked(1015, [this] { OnUpdate(); });
+    OnNotifyCode(1011, gui::NM_CLICK, [this] { OnClickList(); });
+}
+
+CInterfaceListPage::~CInterfaceListPage() = default;
+
+CInterfaceItemArray& CInterfaceListPage::Items() const {
+    return theApp.g_pWizard->*m_pItems;
+}
+
+bool CInterfaceListPage::OnInitDialog() {
+    gui::CPropertyPage::OnInitDialog();
+    m_pList = GetListCtrl(1011);
+    const int width = m_pList->frameGeometry().width();
+    m_pList->SetExtendedStyle(gui::LVS_EX_FULLROWSELECT | gui::LVS_EX_GRIDLINES);
+    m_pList->InsertColumn(0, "Name", gui::LVCFMT_LEFT, 100);
+    m_pList->InsertColumn(1, "Parameters", gui::LVCFMT_LEFT, width - 100);
+    const CInterfaceItemArray& items = Items();
+    for (int i = 0; i < items.GetSize(); ++i) {
+        const CInterfaceItem item = items.GetAt(i);
+        m_pList->InsertItem(i, item.Name);
+        m_pList->SetItemText(i, 1, item.Parameters);
+    }
+    return true;
+}
+
+void CInterfaceListPage::OnAdd() {
+    const CInterfaceItem item{GetDlgItemText(1016), GetDlgItemText(1017)};
+    Items().Add(item);
+    const int n = Items().GetSize();
+    m_pList->InsertItem(n - 1, item.Name);
+    m_pList->SetItemText(n - 1, 1, item.Parameters);
+    m_pList->SetItemState(0, gui::LVIS_SELECTED | gui::LVIS_FOCUSED,
+                          gui::LVIS_SELECTED | gui::LVIS_FOCUSED);
+    SetDlgItemText(1016, "");
+    SetDlgItemText(1017, "");
+}
+
+void CInterfaceListPage::OnDelete() {
+    const int k = m_pList->GetNextItem(-1, gui::LVNI_FOCUSED);
+    if (k < 0)
+        return;
+    m_pList->DeleteItem(k);
+    platform::Trace("index = %d\n", k);
+    // Row k and item k are the same entry, also when equal items precede it.
+    Items().RemoveAt(k, 1);
+}
+
+void CInterfaceListPage::OnUpdate() {
+    const int k = m_pList->GetNextItem(-1, gui::LVNI_FOCUSED);
+    if (k < 0 || k >= Items().GetSize())
+        return;
+    const CInterfaceItem item{GetDlgItemText(1016), GetDlgItemText(1017)};
+    m_pList->SetItemText(k, 0, item.Name);
+    m_pList->SetItemText(k, 1, item.Parameters);
+    Items().SetAt(k, item);
+}
+
+void CInterfaceListPage::OnClickList() {
+    const int k = m_pList->GetNextItem(-1, gui::LVNI_FOCUSED);
+    if (k < 0)
+        return;
+    SetDlgItemText(1016, m_pList->GetItemText(k, 0));
+    SetDlgItemText(1017, m_pList->GetItemText(k, 1));
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What the Methods and Events pages share: a two-column list of interface
+// items kept in step, row for row, with one list of the model.
+#include "model/Wizard.h"
+#include "platform/gui/Dialog.h"
+
+class CInterfaceListPage : public gui::CPropertyPage {
+  public:
+    CInterfaceListPage(int templateId, CInterfaceItemArray CWizard::*items);
+    ~CInterfaceListPage() override;
+
+    gui::CListCtrl* m_pList = nullptr;
+
+  protected:
+    bool OnInitDialog() override;
+    void OnAdd();
+    void OnDelete();
+    void OnUpdate();
+    void OnClickList();
+
+  private:
+    CInterfaceItemArray& Items() const;
+
+    CInterfaceItemArray CWizard::*m_pItems;
+};

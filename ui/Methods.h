@@ -1,0 +1,9 @@
+#pragma once
+// The Methods page: the requests that clients send to the server.
+#include "ui/InterfaceListPage.h"
+
+class CMethods : public CInterfaceListPage {
+  public:
+    CMethods();
+    ~CMethods() override;
+};
