@@ -1,0 +1,434 @@
+// Measures generation, project-file reading, peak memory and start-up, each
+// beside the baseline it is judged against, in one run; then prints the ratios.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "bench/Bench.h"
+#include "generator/Conventions.h"
+#include "platform/Files.h"
+#include "platform/Format.h"
+
+extern char** environ;
+
+namespace bench {
+
+namespace {
+
+constexpr int kSizes[] = {10, 1000, 10000, 100000};
+constexpr int kMemorySize = 100000;
+
+std::string& Scratch() {
+    static std::string directory;
+    return directory;
+}
+
+struct OutputFile {
+    std::string hostPath;
+    std::string bytes;
+};
+
+// Keeps what the generators hand over instead of writing it.
+class CCaptureTarget : public COutputTarget {
+  public:
+    void Deliver(const CGeneratedFile& file) override {
+        files.push_back({platform::HostPath(file.Path()), file.Bytes()});
+    }
+    std::vector<OutputFile> files;
+};
+
+class CDiscardTarget : public COutputTarget {
+  public:
+    void Deliver(const CGeneratedFile& file) override { benchmark::DoNotOptimize(file.Bytes()); }
+};
+
+std::vector<OutputFile> Capture(CWizard& wizard) {
+    CCaptureTarget capture;
+    COutputTarget* previous = SetOutputTarget(&capture);
+    wizard.GenerateAll();
+    SetOutputTarget(previous);
+    return std::move(capture.files);
+}
+
+// One size: a model generating into gen/, and the same bytes for lim/
+// (directory names of equal length, so the byte counts match).
+struct Case {
+    CWizard model;
+    std::vector<OutputFile> limitFiles;
+    std::size_t bytes = 0;
+};
+
+Case& GetCase(int n) {
+    static std::map<int, std::unique_ptr<Case>> cases;
+    std::unique_ptr<Case>& slot = cases[n];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<Case>();
+    std::string base = platform::Format("%s/n%d", Scratch(), n);
+    std::filesystem::create_directories(base + "/gen");
+    slot->model = MakeModel(n, base + "/gen");
+    CWizard limit = MakeModel(n, base + "/lim");
+    slot->limitFiles = Capture(limit);
+    for (const char* sub : {"Include", "Source", "Interface"})
+        std::filesystem::create_directories(base + "/lim/" + sub);
+    for (const OutputFile& file : slot->limitFiles)
+        slot->bytes += file.bytes.size();
+    // The reading benchmarks need the project file before any generation ran.
+    slot->model.WriteProjectFile();
+    return *slot;
+}
+
+void WriteOnce(const OutputFile& file, bool sync) {
+    int fd = ::open(file.hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        std::perror(file.hostPath.c_str());
+        std::exit(2);
+    }
+    const char* data = file.bytes.data();
+    std::size_t left = file.bytes.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd, data, left);
+        if (written <= 0) {
+            std::perror(file.hostPath.c_str());
+            std::exit(2);
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (sync)
+        ::fdatasync(fd);
+    ::close(fd);
+}
+
+void GenerateToDisk(benchmark::State& state) {
+    Case& c = GetCase(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        c.model.GenerateAll();
+    state.SetBytesProcessed(static_cast<int64_t>(c.bytes) * state.iterations());
+}
+
+void GenerateInMemory(benchmark::State& state) {
+    Case& c = GetCase(static_cast<int>(state.range(0)));
+    CDiscardTarget discard;
+    COutputTarget* previous = SetOutputTarget(&discard);
+    for (auto _ : state)
+        c.model.GenerateAll();
+    SetOutputTarget(previous);
+    state.SetBytesProcessed(static_cast<int64_t>(c.bytes) * state.iterations());
+}
+
+void WriteLimit(benchmark::State& state, bool sync) {
+    Case& c = GetCase(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (const OutputFile& file : c.limitFiles)
+            WriteOnce(file, sync);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(c.bytes) * state.iterations());
+}
+
+void ReadProject(benchmark::State& state) {
+    Case& c = GetCase(static_cast<int>(state.range(0)));
+    std::string path = c.model.ProjectFilePath();
+    for (auto _ : state) {
+        CWizard wizard;
+        wizard.Reset();
+        if (!wizard.ReadProjectFile(path))
+            state.SkipWithError("project file cannot be read");
+        benchmark::DoNotOptimize(wizard.Methods.GetSize());
+    }
+}
+
+void ReadLines(benchmark::State& state) {
+    Case& c = GetCase(static_cast<int>(state.range(0)));
+    std::string path = platform::HostPath(c.model.ProjectFilePath());
+    for (auto _ : state) {
+        std::ifstream in(path);
+        std::string line;
+        std::size_t count = 0;
+        while (std::getline(in, line))
+            ++count;
+        benchmark::DoNotOptimize(count);
+    }
+}
+
+void StartProgram(benchmark::State& state, std::vector<std::string> argv) {
+    for (auto _ : state) {
+        if (!RunChild(argv).ok) {
+            state.SkipWithError(("cannot run " + argv[0]).c_str());
+            break;
+        }
+    }
+}
+
+void RegisterCoreBenchmarks() {
+    for (int n : kSizes) {
+        // Side by side, so that both see the same state of the disk.
+        benchmark::RegisterBenchmark("generate_disk", GenerateToDisk)->Arg(n)->UseRealTime();
+        benchmark::RegisterBenchmark("write_limit", WriteLimit, false)->Arg(n)->UseRealTime();
+        benchmark::RegisterBenchmark("write_limit_sync", WriteLimit, true)->Arg(n)->UseRealTime();
+        benchmark::RegisterBenchmark("generate_memory", GenerateInMemory)->Arg(n)->UseRealTime();
+    }
+    for (int n : kSizes) {
+        benchmark::RegisterBenchmark("read_project", ReadProject)->Arg(n)->UseRealTime();
+        benchmark::RegisterBenchmark("read_getline", ReadLines)->Arg(n)->UseRealTime();
+    }
+    benchmark::RegisterBenchmark("start_gen_version", StartProgram,
+                                 std::vector<std::string>{MORVALEN_GEN, "--version"})
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("start_trivial", StartProgram,
+                                 std::vector<std::string>{MORVALEN_BENCH_TRIVIAL})
+        ->UseRealTime();
+#ifdef MORVALEN_BENCH_TRIVIAL_QT
+    benchmark::RegisterBenchmark("start_trivial_qt", StartProgram,
+                                 std::vector<std::string>{MORVALEN_BENCH_TRIVIAL_QT})
+        ->UseRealTime();
+#endif
+}
+
+// Keeps the console output and the times of the plain runs.
+class CRecordingReporter : public benchmark::ConsoleReporter {
+  public:
+    explicit CRecordingReporter(Results& results) : m_results(results) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+                m_results.Record(run.run_name.function_name + "/" + run.run_name.args,
+                                 run.real_accumulated_time / static_cast<double>(run.iterations));
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+  private:
+    Results& m_results;
+};
+
+double Ratio(const Results& results, const std::string& a, const std::string& b) {
+    double x = results.Seconds(a);
+    double y = results.Seconds(b);
+    return x < 0 || y <= 0 ? -1 : x / y;
+}
+
+struct MemoryFigures {
+    bool ok = false;
+    long peakKiB = 0;
+    long repeatPeakKiB = 0;
+    long long largestBytes = 0;
+};
+
+// Peak resident memory of morvalen-gen generating a project of n items into an
+// empty directory, and again when every file is already up to date.
+MemoryFigures MeasureMemory(int n) {
+    MemoryFigures figures;
+    std::string base = platform::Format("%s/memory", Scratch());
+    std::filesystem::create_directories(base);
+    CWizard model = MakeModel(n, base);
+    std::vector<OutputFile> files = Capture(model);
+    std::string project = base + "/input.pid";
+    WriteOnce({project, files.front().bytes}, false);
+    files.clear();
+
+    ChildResult first = RunChild({MORVALEN_GEN, project}, base);
+    ChildResult second = RunChild({MORVALEN_GEN, project}, base);
+    if (!first.ok || !second.ok)
+        return figures;
+    figures.ok = true;
+    figures.peakKiB = first.usage.ru_maxrss;
+    figures.repeatPeakKiB = second.usage.ru_maxrss;
+    for (const std::string& path : model.OutputFileList(model.ProjectFilePath())) {
+        struct stat st;
+        if (::stat(platform::HostPath(path).c_str(), &st) == 0)
+            figures.largestBytes = std::max<long long>(figures.largestBytes, st.st_size);
+    }
+    return figures;
+}
+
+std::vector<Goal> CoreGoals(const Results& r, const MemoryFigures& memory) {
+    std::vector<Goal> goals;
+    for (int n : {10000, 100000}) {
+        goals.push_back({platform::Format("generate N=%d / one write per file", n),
+                         Ratio(r, platform::Format("generate_disk/%d", n),
+                               platform::Format("write_limit/%d", n)),
+                         3.0, ""});
+    }
+    goals.push_back({"generate N=100000 / N=10000",
+                     Ratio(r, "generate_disk/100000", "generate_disk/10000"), 12.0, ""});
+    for (int n : {10000, 100000}) {
+        goals.push_back({platform::Format("read N=%d / std::getline", n),
+                         Ratio(r, platform::Format("read_project/%d", n),
+                               platform::Format("read_getline/%d", n)),
+                         3.0, ""});
+    }
+    goals.push_back({"read N=100000 / N=10000",
+                     Ratio(r, "read_project/100000", "read_project/10000"), 12.0, ""});
+    Goal peak{platform::Format("morvalen-gen peak N=%d / (1.5 x largest + 32 MB)", kMemorySize), -1,
+              1.0, "could not run morvalen-gen"};
+    if (memory.ok) {
+        double allowed = 1.5 * static_cast<double>(memory.largestBytes) + 32.0 * 1024 * 1024;
+        peak.ratio = static_cast<double>(memory.peakKiB) * 1024 / allowed;
+        char note[160];
+        std::snprintf(note, sizeof note, "%ld KiB of %.0f KiB allowed; up-to-date rerun %ld KiB",
+                      memory.peakKiB, allowed / 1024, memory.repeatPeakKiB);
+        peak.note = note;
+    }
+    goals.push_back(peak);
+    goals.push_back({"start: morvalen-gen --version / trivial program",
+                     Ratio(r, "start_gen_version/", "start_trivial/"), 1.5, ""});
+#ifdef MORVALEN_BENCH_TRIVIAL_QT
+    goals.push_back({"start: morvalen-gen --version / trivial Qt program",
+                     Ratio(r, "start_gen_version/", "start_trivial_qt/"), 1.5, ""});
+#endif
+    return goals;
+}
+
+// Informative figures that have no goal but explain the others.
+void PrintDetails(const Results& r) {
+    std::printf("\n%-8s %12s %12s %12s %12s %12s %12s\n", "N", "generate", "in memory", "1 write",
+                "1 write+sync", "read", "getline");
+    for (int n : kSizes) {
+        auto ms = [&](const char* name) {
+            return r.Seconds(platform::Format("%s/%d", name, n)) * 1e3;
+        };
+        std::printf("%-8d %10.3fms %10.3fms %10.3fms %10.3fms %10.3fms %10.3fms\n", n,
+                    ms("generate_disk"), ms("generate_memory"), ms("write_limit"),
+                    ms("write_limit_sync"), ms("read_project"), ms("read_getline"));
+    }
+    std::printf("output bytes per run:");
+    for (int n : kSizes)
+        std::printf(" N=%d %zu", n, GetCase(n).bytes);
+    std::printf("\n");
+}
+
+int PrintGoals(const std::vector<Goal>& goals) {
+    int missed = 0;
+    std::printf("\n%-58s %9s %7s  %s\n", "goal", "ratio", "limit", "result");
+    for (const Goal& goal : goals) {
+        const char* result = goal.ratio < 0             ? "NOT MEASURED"
+                             : goal.ratio <= goal.limit ? "pass"
+                                                        : "FAIL";
+        if (goal.ratio < 0 || goal.ratio > goal.limit)
+            ++missed;
+        std::printf("%-58s %9.2f %7.2f  %s%s%s\n", goal.what.c_str(), goal.ratio, goal.limit,
+                    result, goal.note.empty() ? "" : "  ", goal.note.c_str());
+    }
+    std::printf("\n%s\n",
+                missed == 0 ? "All goals met." : "Some goals were missed or not measured.");
+    return missed;
+}
+
+}  // namespace
+
+const std::string& ScratchDirectory() {
+    return Scratch();
+}
+
+CWizard MakeModel(int n, const std::string& directory) {
+    CWizard wizard;
+    wizard.Reset();
+    wizard.Server = "Bench";
+    wizard.FullPathInclude = directory + "\\Include";
+    wizard.FullPathSource = directory + "\\Source";
+    wizard.FullPathInterface = directory + "\\Interface";
+    wizard.Structures =
+        "typedef struct\r\n{\r\n  int Id;\r\n  char Text[256];\r\n} BENCH_ITEM;\r\n";
+    for (int i = 0; i < n; ++i) {
+        wizard.Methods.Add({platform::Format("Method%d", i), "const BENCH_ITEM* item, int count"});
+        wizard.Events.Add({platform::Format("Event%d", i), "const char* text"});
+    }
+    return wizard;
+}
+
+ChildResult RunChild(const std::vector<std::string>& argv, const std::string& workingDirectory) {
+    ChildResult result;
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    // posix_spawn rather than fork: copying this process's large address space
+    // would be counted as the child's start-up.
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (!workingDirectory.empty())
+        ::posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+    pid_t pid = -1;
+    int error = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return result;
+    if (::wait4(pid, &result.status, 0, &result.usage) != pid)
+        return result;
+    result.ok = WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0;
+    return result;
+}
+
+void Results::Record(const std::string& name, double seconds) {
+    auto [it, inserted] = m_seconds.emplace(name, seconds);
+    if (!inserted)
+        it->second = std::min(it->second, seconds);
+}
+
+double Results::Seconds(const std::string& name) const {
+    auto it = m_seconds.find(name);
+    return it == m_seconds.end() ? -1 : it->second;
+}
+
+std::vector<Extension>& Extensions() {
+    static std::vector<Extension> extensions;
+    return extensions;
+}
+
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    using namespace bench;
+    // The disk under test is the one of the build, not a memory file system.
+    const char* base = std::getenv("MORVALEN_BENCH_DIR");
+    std::string pattern =
+        std::filesystem::absolute(base != nullptr ? base : ".").string() + "/scratch-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::perror(pattern.c_str());
+        return 2;
+    }
+    Scratch() = pattern;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+        std::string runtime = Scratch() + "/runtime";
+        ::mkdir(runtime.c_str(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    // Fixed banners, so that reruns of morvalen-gen find their files up to date.
+    ::setenv("SOURCE_DATE_EPOCH", "0", 1);
+
+    benchmark::Initialize(&argc, argv);
+    RegisterCoreBenchmarks();
+    for (const Extension& extension : Extensions())
+        extension.registerBenchmarks();
+    Results results;
+    CRecordingReporter reporter(results);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    MemoryFigures memory = MeasureMemory(kMemorySize);
+    PrintDetails(results);
+    std::vector<Goal> goals = CoreGoals(results, memory);
+    for (const Extension& extension : Extensions())
+        extension.addGoals(results, goals);
+#ifndef MORVALEN_BENCH_UI
+    goals.push_back({"user interface: Methods page, start-up of the desktop program", -1, 0,
+                     "not built (no morvalen_ui target)"});
+#endif
+    std::fflush(stdout);
+    int missed = PrintGoals(goals);
+    std::filesystem::remove_all(Scratch());
+    return missed == 0 ? 0 : 1;
+}
