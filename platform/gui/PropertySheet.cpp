@@ -63,7 +63,7 @@ bool CPropertySheet::OnInitDialog() {
     }
     m_pTabs->setCurrentIndex(-1);
     m_pTabs->move(kMargin, kMargin);
-    m_pTabs->adjustSize();
+    m_pTabs->resize(m_pTabs->minimumSizeHint().expandedTo(largest));
     // Pages exist from the first time they are shown.
     connect(m_pTabs, &QTabWidget::currentChanged, this,
             [this](int index) { EnsureCreated(index); });

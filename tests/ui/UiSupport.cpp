@@ -1,0 +1,93 @@
+#include "tests/ui/UiSupport.h"
+
+#include <QApplication>
+
+#include "platform/Messages.h"
+
+void FakeDialogs::MessageBox(QWidget*, const std::string& title, const std::string& text) {
+    m_titles.push_back(title);
+    m_messages.push_back(text);
+}
+
+bool FakeDialogs::OpenFile(QWidget*, const gui::OpenFileRequest& request, std::string& path) {
+    m_openRequests.push_back(request);
+    if (m_openAnswers.empty())
+        return false;
+    std::optional<std::string> answer = m_openAnswers.front();
+    m_openAnswers.pop_front();
+    if (!answer)
+        return false;
+    path = *answer;
+    return true;
+}
+
+bool FakeDialogs::BrowseFolder(QWidget*, const gui::FolderRequest& request, std::string& path) {
+    m_folderRequests.push_back(request);
+    if (m_folderAnswers.empty())
+        return false;
+    std::optional<std::string> answer = m_folderAnswers.front();
+    m_folderAnswers.pop_front();
+    if (!answer)
+        return false;
+    path = *answer;
+    return true;
+}
+
+void Pump() {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+ProgramSession::ProgramSession() : m_pPreviousHost(gui::InstallDialogHost(&m_dialogs)) {
+    InstallMessageBoxErrorSink();
+    theApp.g_pWizard = new CWizard;
+    theApp.g_pSheet = nullptr;
+    theApp.g_bOpenProject = 0;
+    m_pMain = std::make_unique<CMorvalenDlg>(nullptr);
+    theApp.m_pMainWnd = m_pMain.get();
+    theApp.g_pMainDlg = m_pMain.get();
+    m_pMain->Create();
+    m_pMain->activateWindow();
+    Pump();
+}
+
+ProgramSession::~ProgramSession() {
+    if (theApp.g_pSheet)
+        theApp.g_pSheet->DestroyWindow();
+    Pump();
+    m_pMain.reset();
+    theApp.g_pMainDlg = nullptr;
+    theApp.m_pMainWnd = nullptr;
+    delete theApp.g_pWizard;
+    theApp.g_pWizard = nullptr;
+    platform::SetErrorSink(nullptr);
+    gui::InstallDialogHost(m_pPreviousHost);
+}
+
+void ProgramSession::Command(unsigned id) {
+    m_pMain->OnCommand(id);
+    Pump();
+}
+
+void ProgramSession::Open(const std::string& path) {
+    if (path.empty())
+        m_dialogs.m_openAnswers.push_back(std::nullopt);
+    else
+        m_dialogs.m_openAnswers.push_back(path);
+    Command(32778);
+}
+
+std::vector<std::string> ProgramSession::FileList() {
+    gui::CComboBox list = m_pMain->GetComboBox(1018);
+    std::vector<std::string> entries;
+    for (int i = 0; i < list.GetCount(); ++i)
+        entries.push_back(list.GetLBText(i));
+    return entries;
+}
+
+std::string ProgramSession::SelectedFile() {
+    gui::CComboBox list = m_pMain->GetComboBox(1018);
+    return list.GetCurSel() < 0 ? "<none>" : list.GetLBText(list.GetCurSel());
+}

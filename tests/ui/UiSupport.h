@@ -1,0 +1,70 @@
+#pragma once
+// The desktop program as start-up leaves it, driven without blocking: the
+// main window shown modeless, every modal dialog answered by FakeDialogs.
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Morvalen.h"
+#include "app/MorvalenDlg.h"
+#include "model/Wizard.h"
+#include "platform/gui/Dialogs.h"
+#include "ui/PropertySheetVK.h"
+
+class FakeDialogs : public gui::DialogHost {
+  public:
+    void MessageBox(QWidget* owner, const std::string& title, const std::string& text) override;
+    bool OpenFile(QWidget* owner, const gui::OpenFileRequest& request, std::string& path) override;
+    bool BrowseFolder(QWidget* owner, const gui::FolderRequest& request,
+                      std::string& path) override;
+
+    std::vector<std::string> m_titles;
+    std::vector<std::string> m_messages;
+    // The next answers; an empty one (or none left) is Cancel.
+    std::deque<std::optional<std::string>> m_openAnswers;
+    std::deque<std::optional<std::string>> m_folderAnswers;
+    std::vector<gui::OpenFileRequest> m_openRequests;
+    std::vector<gui::FolderRequest> m_folderRequests;
+};
+
+class ProgramSession {
+  public:
+    ProgramSession();
+    ~ProgramSession();
+    ProgramSession(const ProgramSession&) = delete;
+    ProgramSession& operator=(const ProgramSession&) = delete;
+
+    CMorvalenDlg& Main() { return *m_pMain; }
+    CPropertySheetVK* Sheet() const { return theApp.g_pSheet; }
+    CWizard& Model() { return *theApp.g_pWizard; }
+
+    // A menu command of the main window.
+    void Command(unsigned id);
+    void New() { Command(32777); }
+    // File > Open, answering the file dialog with path (empty: Cancel).
+    void Open(const std::string& path);
+    // Makes a page of the shown sheet active, as a click on its tab would.
+    template <typename Page>
+    Page& ShowPage(int index);
+
+    // The main window's file list, top to bottom.
+    std::vector<std::string> FileList();
+    std::string SelectedFile();
+
+    FakeDialogs m_dialogs;
+
+  private:
+    std::unique_ptr<CMorvalenDlg> m_pMain;
+    gui::DialogHost* m_pPreviousHost;
+};
+
+template <typename Page>
+Page& ProgramSession::ShowPage(int index) {
+    Sheet()->SetActivePage(index);
+    return *static_cast<Page*>(Sheet()->GetPage(index));
+}
+
+// Delivers queued events and deferred deletions.
+void Pump();
