@@ -262,8 +262,8 @@ bool HandleDialogKey(QWidget* window, CCmdTarget* target, QKeyEvent* event) {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
         return false;
     // A push button with the focus is the default one while it has it.
-    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-    if (focused && window->isAncestorOf(focused)) {
+    auto* focused = qobject_cast<QPushButton*>(window->focusWidget());
+    if (focused) {
         focused->click();
         return true;
     }

@@ -1,0 +1,209 @@
+// The main window: start-up state, the viewer, the ways it ends, the About box.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "tests/support/TempDir.h"
+#include "tests/ui/UiSupport.h"
+
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+// Puts entries into the file list as the sheet's output list does.
+void ListFiles(CMorvalenDlg& main, const std::vector<std::string>& paths, int selected) {
+    gui::CComboBox list = main.GetComboBox(1018);
+    list.ResetContent();
+    for (size_t i = 0; i < paths.size(); ++i)
+        list.InsertString(static_cast<int>(i), paths[i]);
+    list.SetCurSel(selected);
+}
+
+void PressOpen(CMorvalenDlg& main) {
+    QTest::mouseClick(main.GetDlgItem(3).m_hWnd, Qt::LeftButton);
+    Pump();
+}
+
+}  // namespace
+
+TEST(MainWindow, StartsWithTheFileListAndItsLabelDisabledAndEmpty) {
+    ProgramSession session;
+    CMorvalenDlg& main = session.Main();
+    EXPECT_EQ(main.windowTitle(), "Morvalen");
+    EXPECT_FALSE(main.GetDlgItem(1018).IsWindowEnabled());
+    EXPECT_FALSE(main.GetDlgItem(1019).IsWindowEnabled());
+    EXPECT_TRUE(main.GetDlgItem(3).IsWindowEnabled());
+    EXPECT_EQ(main.GetComboBox(1018).GetCount(), 0);
+    EXPECT_EQ(main.GetDlgItemText(1006), "");
+    EXPECT_FALSE(main.GetDlgItem(1).m_hWnd) << "there is no OK button";
+    EXPECT_EQ(main.focusWidget(), main.GetDlgItem(2).m_hWnd) << "the first tab stop";
+    EXPECT_FALSE(main.windowIcon().isNull());
+    ASSERT_NE(main.GetMenu(), nullptr);
+    QStringList menus;
+    for (QAction* menu : main.GetMenu()->actions()) {
+        menus << menu->text();
+        for (QAction* item : menu->menu()->actions())
+            menus << item->text();
+    }
+    EXPECT_EQ(menus, QStringList({"&File", "&New", "&Open", "E&xit", "&Help", "&About"}));
+}
+
+TEST(MainWindow, ViewerShowsTheSelectedFileInTextMode) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string shown;
+    };
+    const std::string longLine(5000, 'x');
+    const Case cases[] = {
+        {"crlf lines", "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
+        {"lf lines", "one\ntwo\n", "one\r\ntwo\r\n"},
+        {"last line without line end", "one\r\ntwo", "one\r\ntwo\r\n"},
+        {"empty file", "", ""},
+        {"blank lines kept", "\n\nthree\n", "\r\n\r\nthree\r\n"},
+        {"long line whole", longLine + "\nend\n", longLine + "\r\nend\r\n"},
+    };
+    TempDir dir;
+    ProgramSession session;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir / "shown.txt", c.bytes);
+        session.Main().SetDlgItemText(1006, "previous");
+        ListFiles(session.Main(), {dir / "other.txt", dir / "shown.txt"}, 1);
+        PressOpen(session.Main());
+        EXPECT_EQ(session.Main().GetDlgItemText(1006), c.shown);
+    }
+    EXPECT_TRUE(session.m_dialogs.m_messages.empty());
+}
+
+TEST(MainWindow, ViewerWithoutAReadableFileSaysSoAndKeepsItsText) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> entries;
+        int selected;
+        std::string message;
+    };
+    TempDir dir;
+    const Case cases[] = {
+        {"missing file", {dir / "missing.h"}, 0, "Error: file " + dir / "missing.h" + " is absent"},
+        {"a directory", {dir.Path()}, 0, "Error: file " + dir.Path() + " is absent"},
+        {"empty list", {}, -1, "Error: file  is absent"},
+        {"no entry selected", {dir / "a.txt"}, -1, "Error: file  is absent"},
+    };
+    WriteBytes(dir / "a.txt", "text\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramSession session;
+        ListFiles(session.Main(), c.entries, c.selected);
+        session.Main().SetDlgItemText(1006, "previous");
+        PressOpen(session.Main());
+        EXPECT_EQ(session.m_dialogs.m_messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(session.m_dialogs.m_titles, std::vector<std::string>{"Morvalen"});
+        EXPECT_EQ(session.Main().GetDlgItemText(1006), "previous");
+    }
+}
+
+TEST(MainWindow, TextTypedIntoTheFileListIsNotWhatOpens) {
+    TempDir dir;
+    WriteBytes(dir / "listed.txt", "listed\n");
+    WriteBytes(dir / "typed.txt", "typed\n");
+    ProgramSession session;
+    ListFiles(session.Main(), {dir / "listed.txt"}, 0);
+    session.Main().GetDlgItem(1018).EnableWindow(true);
+    auto* combo = session.Main().GetDlgItem(1018).m_hWnd;
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(combo, QString::fromStdString(dir / "typed.txt"));
+    PressOpen(session.Main());
+    EXPECT_EQ(session.Main().GetDlgItemText(1006), "listed\r\n");
+}
+
+TEST(MainWindow, EndsOnEscapeEnterCancelCloseBoxAndExit) {
+    struct Case {
+        const char* name;
+        std::function<void(ProgramSession&)> act;
+        int result;
+    };
+    const Case cases[] = {
+        {"Esc", [](ProgramSession& s) { QTest::keyClick(&s.Main(), Qt::Key_Escape); }, 2},
+        {"Enter in the viewer",
+         [](ProgramSession& s) {
+             QWidget* viewer = s.Main().GetDlgItem(1006).m_hWnd;
+             viewer->setFocus();
+             QTest::keyClick(viewer, Qt::Key_Return);
+         },
+         1},
+        {"Cancel button",
+         [](ProgramSession& s) {
+             QTest::mouseClick(s.Main().GetDlgItem(2).m_hWnd, Qt::LeftButton);
+         },
+         2},
+        {"Enter on the Cancel button",
+         [](ProgramSession& s) {
+             QWidget* cancel = s.Main().GetDlgItem(2).m_hWnd;
+             cancel->setFocus();
+             QTest::keyClick(cancel, Qt::Key_Return);
+         },
+         2},
+        {"close box", [](ProgramSession& s) { s.Main().close(); }, 2},
+        {"File > Exit", [](ProgramSession& s) { s.Command(32776); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramSession session;
+        session.New();
+        ASSERT_NE(session.Sheet(), nullptr);
+        QPointer<QWidget> sheet = session.Sheet();
+        c.act(session);
+        Pump();
+        EXPECT_FALSE(session.Main().isVisible());
+        EXPECT_EQ(session.Main().result(), c.result);
+        // A shown sheet closes with its owner.
+        EXPECT_EQ(session.Sheet(), nullptr);
+        EXPECT_TRUE(sheet.isNull());
+    }
+}
+
+TEST(MainWindow, EnterInTheOpenButtonShowsTheFileRatherThanEnding) {
+    TempDir dir;
+    WriteBytes(dir / "a.txt", "a\n");
+    ProgramSession session;
+    ListFiles(session.Main(), {dir / "a.txt"}, 0);
+    QWidget* open = session.Main().GetDlgItem(3).m_hWnd;
+    open->setFocus();
+    QTest::keyClick(open, Qt::Key_Return);
+    Pump();
+    EXPECT_TRUE(session.Main().isVisible());
+    EXPECT_EQ(session.Main().GetDlgItemText(1006), "a\r\n");
+}
+
+TEST(MainWindow, HelpAboutShowsTheAboutBoxModally) {
+    ProgramSession session;
+    QString title;
+    QString text;
+    bool modal = false;
+    // The box runs modally: answer it from the event loop it runs.
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        title = box->windowTitle();
+        modal = box->isModal();
+        for (QLabel* label : box->findChildren<QLabel*>())
+            text += label->text() + "|";
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QAction* about = session.Main().GetMenu()->actions().at(1)->menu()->actions().at(0);
+    about->trigger();
+    EXPECT_EQ(title, "About Morvalen");
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(text.contains("Morvalen Version 1.0|")) << text.toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(session.Main().isVisible());
+}
