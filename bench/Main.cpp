@@ -418,7 +418,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    MemoryFigures memory = MeasureMemory(kMemorySize);
+    // A filtered run is for looking into one figure; the memory run takes seconds.
+    std::string filter = benchmark::GetBenchmarkFilter();
+    MemoryFigures memory;
+    if (filter.empty() || filter == "." || filter == "all" ||
+        filter.find("peak") != std::string::npos)
+        memory = MeasureMemory(kMemorySize);
     PrintDetails(results);
     std::vector<Goal> goals = CoreGoals(results, memory);
     for (const Extension& extension : Extensions())
