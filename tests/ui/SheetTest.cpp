@@ -1,0 +1,371 @@
+// The property sheet: bringing it up, its layout, Run and Cancel.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "platform/Trace.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/UiSupport.h"
+
+using testing_support::ListDirectory;
+using testing_support::PathExists;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+CWizard Defaults() {
+    CWizard model;
+    model.Reset();
+    return model;
+}
+
+void ExpectModel(const CWizard& actual, const CWizard& expected) {
+    EXPECT_EQ(actual.Server, expected.Server);
+    EXPECT_EQ(actual.FullPathInclude, expected.FullPathInclude);
+    EXPECT_EQ(actual.FullPathSource, expected.FullPathSource);
+    EXPECT_EQ(actual.FullPathInterface, expected.FullPathInterface);
+    EXPECT_EQ(actual.OutputBufferSize, expected.OutputBufferSize);
+    EXPECT_EQ(actual.InputBufferSize, expected.InputBufferSize);
+    EXPECT_EQ(actual.SinkEventBufferSize, expected.SinkEventBufferSize);
+    EXPECT_EQ(actual.PipeTimeout, expected.PipeTimeout);
+    EXPECT_EQ(actual.BufferAllocation, expected.BufferAllocation);
+    EXPECT_EQ(actual.Structures, expected.Structures);
+    EXPECT_EQ(actual.Methods.Items(), expected.Methods.Items());
+    EXPECT_EQ(actual.Events.Items(), expected.Events.Items());
+}
+
+void PressRun(ProgramSession& session) {
+    QTest::mouseClick(session.Sheet()->m_pRunButton, Qt::LeftButton);
+    Pump();
+}
+
+void FillGeneral(ProgramSession& session, const std::string& server, const TempDir& dir) {
+    auto& general = session.ShowPage<CGeneral>(0);
+    general.SetDlgItemText(1000, server);
+    general.SetDlgItemText(1001, dir / "inc");
+    general.SetDlgItemText(1002, dir / "src");
+    general.SetDlgItemText(1005, dir / "ifc");
+}
+
+// A project file as the writer stores it, with the given allocation mode.
+std::string ProjectText(const std::string& mode) {
+    return "[General]\nServer=Beta\nFullPathInclude=I\nFullPathSource=S\nFullPathInterface=F\n"
+           "\n[Buffers]\nOutputBufferSize=1\nInputBufferSize=2\nSinkEventBufferSize=3\n"
+           "PipeTimeout=4\nBufferAllocation=" +
+           mode +
+           "\n\n[Structures]\nstruct A { int a; };\nstruct B { int b; };\n"
+           "\n[Methods]\nName=M1\nParameters=int a\nName=M2\nParameters=\nName=M3\nParameters=x y\n"
+           "\n[Events]\nName=E1\nParameters=int e\n";
+}
+
+}  // namespace
+
+TEST(Sheet, OneAtATime) {
+    struct Case {
+        const char* name;
+        unsigned first;
+        unsigned second;
+        int openProject;
+        const char* trace;
+    };
+    const Case cases[] = {
+        {"New then New", 32777, 32777, 0, "ID_FILE_NEW_VK\n"},
+        {"New then Open", 32777, 32778, 1, "ID_FILE_OPEN_VK\n"},
+        {"Open then New", 32778, 32777, 0, "ID_FILE_NEW_VK\n"},
+        {"Open then Open", 32778, 32778, 1, "ID_FILE_OPEN_VK\n"},
+    };
+    TempDir dir;
+    WriteBytes(dir / "Beta.pid", ProjectText("ONE_TIME_BUFFER_ALLOCATION"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramSession session;
+        session.m_dialogs.m_openAnswers.push_back(dir / "Beta.pid");
+        session.Command(c.first);
+        CPropertySheetVK* sheet = session.Sheet();
+        ASSERT_NE(sheet, nullptr);
+        session.Main().SetDlgItemText(1006, "viewer text");
+        const std::vector<std::string> list = session.FileList();
+        platform::TraceRecorder trace;
+        session.Command(c.second);
+        EXPECT_EQ(session.Sheet(), sheet);
+        EXPECT_EQ(theApp.g_bOpenProject, c.openProject);
+        EXPECT_EQ(trace.Lines(), std::vector<std::string>{c.trace});
+        EXPECT_EQ(session.m_dialogs.m_openRequests.size(), c.first == 32778 ? 1u : 0u);
+        EXPECT_EQ(session.Main().GetDlgItemText(1006), "viewer text");
+        EXPECT_EQ(session.FileList(), list);
+    }
+}
+
+TEST(Sheet, CancellingTheOpenDialogShowsNoSheet) {
+    ProgramSession session;
+    session.New();
+    session.ShowPage<CGeneral>(0).SetDlgItemText(1000, "Typed");
+    session.Sheet()->close();
+    session.Model().Methods.Add({"Left", "over"});
+    session.Main().SetDlgItemText(1006, "viewer text");
+
+    session.Open("");
+    EXPECT_EQ(session.Sheet(), nullptr);
+    EXPECT_EQ(theApp.g_bOpenProject, 1);
+    ExpectModel(session.Model(), Defaults());
+    EXPECT_EQ(session.Main().GetDlgItemText(1006), "");
+    EXPECT_TRUE(session.FileList().empty());
+    ASSERT_EQ(session.m_dialogs.m_openRequests.size(), 1u);
+    const gui::OpenFileRequest& request = session.m_dialogs.m_openRequests[0];
+    EXPECT_EQ(request.defaultExtension, "*");
+    EXPECT_EQ(request.initialFileName, "*.Pid");
+    EXPECT_EQ(request.filterDescription, "Pid files (*.Pid)");
+    EXPECT_EQ(request.filterPattern, "*.*");
+
+    session.New();
+    EXPECT_NE(session.Sheet(), nullptr);
+}
+
+TEST(Sheet, HasFivePagesInTabOrderAndOnlyTheRunButton) {
+    ProgramSession session;
+    session.New();
+    CPropertySheetVK* sheet = session.Sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowTitle(), "Morvalen Properties");
+    EXPECT_FALSE(sheet->isModal());
+    EXPECT_EQ(sheet->parentWidget(), &session.Main());
+    auto* tabs = sheet->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    QStringList captions;
+    for (int i = 0; i < tabs->count(); ++i)
+        captions << tabs->tabText(i);
+    EXPECT_EQ(captions, QStringList({"General", "Buffers", "Structures", "Methods", "Events"}));
+    EXPECT_EQ(sheet->GetActiveIndex(), 0);
+    // Pages are made the first time they are shown.
+    EXPECT_TRUE(sheet->m_General.IsCreated());
+    EXPECT_FALSE(sheet->m_Buffers.IsCreated());
+    EXPECT_FALSE(sheet->m_Events.IsCreated());
+
+    QStringList buttons;
+    for (QPushButton* button : sheet->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        buttons << button->text();
+    EXPECT_EQ(buttons, QStringList({"Run"}));
+
+    const QRect client = sheet->GetClientRect();
+    const QRect run = sheet->m_pRunButton->geometry();
+    EXPECT_EQ(run, QRect(client.width() / 2 - 30, client.height() - 35, 60, 25));
+    EXPECT_EQ(client.height() - tabs->geometry().bottom() - 1, 7 + 50)
+        << "50 pixels below the pages";
+    EXPECT_TRUE(sheet->m_pRunButton->isVisible());
+    EXPECT_FALSE(sheet->m_pRunButton->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(sheet->m_pRunButton->isDefault());
+    EXPECT_EQ(gui::ControlId(sheet->m_pRunButton), 40000);
+    ASSERT_NE(sheet->m_pRunButton->m_pFont, nullptr);
+    EXPECT_LE(QFontMetrics(*sheet->m_pRunButton->m_pFont).height(), 8);
+    EXPECT_GE(QFontMetrics(*sheet->m_pRunButton->m_pFont).height(), 6);
+}
+
+TEST(Sheet, RunWithAnEmptyServerNameChangesNothing) {
+    TempDir dir;
+    ProgramSession session;
+    session.New();
+    FillGeneral(session, "", dir);
+    session.ShowPage<CBuffers>(1).SetDlgItemText(1009, "99");
+    session.ShowPage<CStructures>(2).SetDlgItemText(1006, "struct S;");
+    session.Main().SetDlgItemText(1006, "viewer text");
+    PressRun(session);
+
+    EXPECT_EQ(session.m_dialogs.m_messages,
+              std::vector<std::string>{"Error: Server name is empty!"});
+    EXPECT_EQ(session.m_dialogs.m_titles, std::vector<std::string>{"Morvalen"});
+    ASSERT_NE(session.Sheet(), nullptr);
+    EXPECT_EQ(session.Sheet()->GetActiveIndex(), 0);
+    ExpectModel(session.Model(), Defaults());
+    EXPECT_TRUE(ListDirectory(dir.Path()).empty());
+    EXPECT_TRUE(session.FileList().empty());
+
+    // Corrected, Run goes through.
+    session.Sheet()->m_General.SetDlgItemText(1000, " ");
+    PressRun(session);
+    EXPECT_EQ(session.Sheet(), nullptr);
+    EXPECT_EQ(session.Model().Server, " ");
+    EXPECT_EQ(session.Model().PipeTimeout, "99");
+    EXPECT_EQ(session.Model().Structures, "struct S;");
+}
+
+TEST(Sheet, RunReadsPagesNeverShownFromTheModel) {
+    TempDir dir;
+    ProgramSession session;
+    session.New();
+    FillGeneral(session, "Alpha", dir);
+    EXPECT_FALSE(session.Sheet()->m_Buffers.IsCreated());
+    PressRun(session);
+    ASSERT_EQ(session.Sheet(), nullptr);
+    CWizard expected = Defaults();
+    expected.Server = "Alpha";
+    expected.FullPathInclude = dir / "inc";
+    expected.FullPathSource = dir / "src";
+    expected.FullPathInterface = dir / "ifc";
+    ExpectModel(session.Model(), expected);
+    EXPECT_TRUE(PathExists(dir / "ifc/Alpha.pid"));
+
+    // A new sheet starts from the defaults again.
+    session.New();
+    ExpectModel(session.Model(), Defaults());
+    EXPECT_EQ(session.ShowPage<CGeneral>(0).GetDlgItemText(1000), "");
+}
+
+TEST(Sheet, RunStoresTheAllocationModeFromTheFirstRadioButton) {
+    struct Case {
+        const char* name;
+        int oneTime;
+        int eachTime;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"One Time", gui::BST_CHECKED, gui::BST_UNCHECKED, "ONE_TIME_BUFFER_ALLOCATION"},
+        {"Each Time", gui::BST_UNCHECKED, gui::BST_CHECKED, "EACH_TIME_BUFFER_ALLOCATION"},
+        {"neither", gui::BST_UNCHECKED, gui::BST_UNCHECKED, "EACH_TIME_BUFFER_ALLOCATION"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramSession session;
+        session.New();
+        FillGeneral(session, "Alpha", dir);
+        auto& buffers = session.ShowPage<CBuffers>(1);
+        buffers.CheckDlgButton(1004, c.oneTime);
+        buffers.CheckDlgButton(1005, c.eachTime);
+        buffers.SetDlgItemText(1012, "abc");
+        PressRun(session);
+        EXPECT_EQ(session.Model().BufferAllocation, c.stored);
+        EXPECT_EQ(session.Model().InputBufferSize, "abc");
+    }
+}
+
+TEST(Sheet, PagesShowAnOpenedProjectAsTheirSheetWasMade) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        bool newWhileShown;
+        bool eachTimeChecked;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"one time", "ONE_TIME_BUFFER_ALLOCATION", false, false, "ONE_TIME_BUFFER_ALLOCATION"},
+        {"each time", "EACH_TIME_BUFFER_ALLOCATION", false, true, "EACH_TIME_BUFFER_ALLOCATION"},
+        {"lower case", "one_time_buffer_allocation", false, true, "EACH_TIME_BUFFER_ALLOCATION"},
+        {"empty", "", false, true, "EACH_TIME_BUFFER_ALLOCATION"},
+        // File > New while the opened project is shown must not change what its pages show.
+        {"each time, then New", "EACH_TIME_BUFFER_ALLOCATION", true, true,
+         "EACH_TIME_BUFFER_ALLOCATION"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir / "Beta.pid", ProjectText(c.mode));
+        ProgramSession session;
+        session.Open(dir / "Beta.pid");
+        ASSERT_NE(session.Sheet(), nullptr);
+        if (c.newWhileShown) {
+            session.New();
+            EXPECT_EQ(theApp.g_bOpenProject, 0);
+        }
+        auto& general = session.ShowPage<CGeneral>(0);
+        EXPECT_EQ(general.GetDlgItemText(1000), "Beta");
+        EXPECT_EQ(general.GetDlgItemText(1001), "I");
+        EXPECT_EQ(general.GetDlgItemText(1002), "S");
+        EXPECT_EQ(general.GetDlgItemText(1005), "F");
+        auto& buffers = session.ShowPage<CBuffers>(1);
+        EXPECT_EQ(buffers.IsDlgButtonChecked(1004), c.eachTimeChecked ? 0 : 1);
+        EXPECT_EQ(buffers.IsDlgButtonChecked(1005), c.eachTimeChecked ? 1 : 0);
+        EXPECT_EQ(buffers.GetDlgItemText(1012), "2");
+        EXPECT_EQ(buffers.GetDlgItemText(1007), "1");
+        EXPECT_EQ(buffers.GetDlgItemText(1008), "3");
+        EXPECT_EQ(buffers.GetDlgItemText(1009), "4");
+        auto& structures = session.ShowPage<CStructures>(2);
+        EXPECT_EQ(structures.GetDlgItemText(1006), session.Model().Structures);
+        EXPECT_NE(session.Model().Structures.find("\r\n"), std::string::npos);
+        EXPECT_EQ(session.ShowPage<CMethods>(3).m_pList->GetItemCount(), 3);
+        // Keep the run away from the real directories I, S and F.
+        general.SetDlgItemText(1001, dir / "i");
+        general.SetDlgItemText(1002, dir / "s");
+        general.SetDlgItemText(1005, dir / "f");
+        PressRun(session);
+        EXPECT_EQ(session.Model().BufferAllocation, c.stored);
+        EXPECT_EQ(session.Model().InputBufferSize, "2");
+        EXPECT_EQ(session.Model().Methods.GetSize(), 3);
+    }
+}
+
+TEST(Sheet, OpenOfAnUnreadableFileStillShowsTheSheet) {
+    TempDir dir;
+    ProgramSession session;
+    session.Open(dir / "missing.pid");
+    ASSERT_NE(session.Sheet(), nullptr);
+    ASSERT_EQ(session.m_dialogs.m_messages.size(), 1u);
+    EXPECT_EQ(session.m_dialogs.m_messages[0].rfind("Error: ", 0), 0u);
+    EXPECT_EQ(session.FileList().size(), 9u);
+    EXPECT_EQ(session.SelectedFile(), dir / "missing.pid");
+}
+
+TEST(Sheet, CancelAndTheCloseBoxWriteNothing) {
+    TempDir dir;
+    ProgramSession session;
+    session.New();
+    FillGeneral(session, "Alpha", dir);
+    session.ShowPage<CMethods>(3);
+    session.Model().Methods.Add({"Kept", "int"});
+    platform::TraceRecorder trace;
+    QTest::keyClick(session.Sheet(), Qt::Key_Escape);
+    Pump();
+    EXPECT_EQ(trace.Lines(), std::vector<std::string>{"Cancel\n"});
+    ASSERT_NE(session.Sheet(), nullptr) << "Cancel leaves the sheet open";
+    EXPECT_EQ(session.Model().Server, "");
+
+    session.Sheet()->close();
+    Pump();
+    EXPECT_EQ(session.Sheet(), nullptr);
+    EXPECT_TRUE(ListDirectory(dir.Path()).empty());
+    EXPECT_EQ(session.Model().Methods.GetSize(), 1);
+    EXPECT_EQ(trace.Lines().size(), 1u);
+}
+
+TEST(Sheet, EnterOnAPageNeitherRunsNorCloses) {
+    TempDir dir;
+    ProgramSession session;
+    session.New();
+    FillGeneral(session, "Alpha", dir);
+    QWidget* name = session.Sheet()->m_General.GetDlgItem(1000).m_hWnd;
+    QTest::keyClick(name, Qt::Key_Return);
+    Pump();
+    EXPECT_NE(session.Sheet(), nullptr);
+    EXPECT_TRUE(ListDirectory(dir.Path()).empty());
+}
+
+TEST(Sheet, FilesThatCannotBeWrittenAreShownTogetherAfterTheRun) {
+    TempDir dir;
+    ProgramSession session;
+    session.New();
+    auto& general = session.ShowPage<CGeneral>(0);
+    general.SetDlgItemText(1000, "Alpha");
+    // Parents that do not exist: only one directory level is ever created.
+    general.SetDlgItemText(1001, dir / "no/inc");
+    general.SetDlgItemText(1002, dir / "no/src");
+    general.SetDlgItemText(1005, dir / "ifc");
+    PressRun(session);
+
+    EXPECT_EQ(session.Sheet(), nullptr);
+    const std::vector<std::string> list = session.FileList();
+    ASSERT_EQ(list.size(), 9u);
+    EXPECT_EQ(session.SelectedFile(), list[0]);
+    ASSERT_EQ(session.m_dialogs.m_messages.size(), 1u);
+    const std::string& text = session.m_dialogs.m_messages[0];
+    EXPECT_EQ(text.rfind("Error: ", 0), 0u) << text;
+    EXPECT_TRUE(PathExists(dir / "ifc/Alpha.pid"));
+    EXPECT_EQ(text.find("Alpha.pid"), std::string::npos) << "it was written";
+    for (const char* name : {"VarnokAlpha.h", "GVarnokAlphaClient.cpp", "GVarnokAlphaServer.cpp",
+                             "VarnokAlphaClientMethods.cpp", "VarnokAlphaServerMethods.cpp",
+                             "ConnectionAlpha.dsp", "stdafx.h", "stdafx.cpp"})
+        EXPECT_NE(text.find(name), std::string::npos) << name << " in " << text;
+}
