@@ -295,16 +295,22 @@ void PrintDetails(const Results& r) {
     std::printf("\n%-8s %12s %12s %12s %12s %12s %12s\n", "N", "generate", "in memory", "1 write",
                 "1 write+sync", "read", "getline");
     for (int n : kSizes) {
-        auto ms = [&](const char* name) {
-            return r.Seconds(platform::Format("%s/%d", name, n)) * 1e3;
-        };
-        std::printf("%-8d %10.3fms %10.3fms %10.3fms %10.3fms %10.3fms %10.3fms\n", n,
-                    ms("generate_disk"), ms("generate_memory"), ms("write_limit"),
-                    ms("write_limit_sync"), ms("read_project"), ms("read_getline"));
+        std::printf("%-8d", n);
+        for (const char* name : {"generate_disk", "generate_memory", "write_limit",
+                                 "write_limit_sync", "read_project", "read_getline"}) {
+            double seconds = r.Seconds(platform::Format("%s/%d", name, n));
+            if (seconds < 0)
+                std::printf(" %12s", "-");
+            else
+                std::printf(" %10.3fms", seconds * 1e3);
+        }
+        std::printf("\n");
     }
     std::printf("output bytes per run:");
-    for (int n : kSizes)
-        std::printf(" N=%d %zu", n, GetCase(n).bytes);
+    for (int n : kSizes) {
+        if (r.Seconds(platform::Format("generate_disk/%d", n)) >= 0)
+            std::printf(" N=%d %zu", n, GetCase(n).bytes);
+    }
     std::printf("\n");
 }
 
@@ -401,6 +407,8 @@ int main(int argc, char** argv) {
     }
     Scratch() = pattern;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The offscreen platform warns on every window shown.
+    ::setenv("QT_LOGGING_RULES", "default.warning=false", 0);
     if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
         std::string runtime = Scratch() + "/runtime";
         ::mkdir(runtime.c_str(), 0700);
@@ -434,6 +442,7 @@ int main(int argc, char** argv) {
 #endif
     std::fflush(stdout);
     int missed = PrintGoals(goals);
+    std::fflush(stdout);
     std::filesystem::remove_all(Scratch());
     return missed == 0 ? 0 : 1;
 }
