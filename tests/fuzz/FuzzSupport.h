@@ -1,0 +1,109 @@
+#pragma once
+// What both fuzz targets share: project-file bytes served from memory instead
+// of the disk, written files captured instead of stored, and a comparison of
+// whole models.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "generator/Conventions.h"
+#include "model/Wizard.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+
+namespace fuzz {
+
+// Serves one byte string as the only readable file, at most chunk bytes per read.
+class MemoryFiles : public platform::FileSystem {
+  public:
+    void Serve(std::string_view bytes, std::size_t chunk) {
+        m_bytes = bytes;
+        m_chunk = chunk;
+        m_at = 0;
+    }
+    int OpenForReading(const std::string&, int& fd) override {
+        m_at = 0;
+        fd = kFd;
+        return 0;
+    }
+    long Read(int fd, char* data, std::size_t size) override {
+        if (fd != kFd)
+            return -EBADF;
+        std::size_t n = std::min({size, m_chunk, m_bytes.size() - m_at});
+        std::memcpy(data, m_bytes.data() + m_at, n);
+        m_at += n;
+        return static_cast<long>(n);
+    }
+    int Close(int fd) override { return fd == kFd ? 0 : FileSystem::Close(fd); }
+
+  private:
+    static constexpr int kFd = 1 << 30;
+    std::string_view m_bytes;
+    std::size_t m_chunk = 0;
+    std::size_t m_at = 0;
+};
+
+// Keeps the bytes of the last file written.
+class CaptureTarget : public COutputTarget {
+  public:
+    void Deliver(const CGeneratedFile& file) override { m_bytes = file.Bytes(); }
+    const std::string& Bytes() const { return m_bytes; }
+
+  private:
+    std::string m_bytes;
+};
+
+inline bool SameModel(const CWizard& a, const CWizard& b) {
+    return a.Server == b.Server && a.FullPathInclude == b.FullPathInclude &&
+           a.FullPathSource == b.FullPathSource && a.FullPathInterface == b.FullPathInterface &&
+           a.OutputBufferSize == b.OutputBufferSize && a.InputBufferSize == b.InputBufferSize &&
+           a.SinkEventBufferSize == b.SinkEventBufferSize && a.PipeTimeout == b.PipeTimeout &&
+           a.BufferAllocation == b.BufferAllocation && a.Structures == b.Structures &&
+           a.Methods.Items() == b.Methods.Items() && a.Events.Items() == b.Events.Items();
+}
+
+[[noreturn]] inline void Fail(const char* what) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
+
+inline void Check(bool condition, const char* what) {
+    if (!condition)
+        Fail(what);
+}
+
+// Installs the memory file system and the capture target for the whole run.
+struct Harness {
+    Harness() {
+        platform::InstallFileSystem(&files);
+        SetOutputTarget(&capture);
+        platform::SetErrorSink([this](const std::string& text) { errors += text + "\n"; });
+    }
+
+    // Reads bytes as a project file into a freshly reset model.
+    CWizard Read(std::string_view bytes, std::size_t chunk = std::string_view::npos) {
+        files.Serve(bytes, chunk);
+        errors.clear();
+        CWizard model;
+        model.Reset();
+        // Any existing path: HostPath then searches no directory; the bytes come from memory.
+        bool read = model.ReadProjectFile("/dev/null");
+        Check(read && errors.empty(), "a file that can be read is reported as wrong");
+        return model;
+    }
+
+    std::string Write(CWizard& model) {
+        model.WriteProjectFile();
+        return capture.Bytes();
+    }
+
+    MemoryFiles files;
+    CaptureTarget capture;
+    std::string errors;
+};
+
+}  // namespace fuzz
