@@ -385,6 +385,12 @@ void CDialog::reject() {
 
 CPropertyPage::CPropertyPage(int templateId) : CTemplateWnd(templateId) {}
 
+CPropertyPage::~CPropertyPage() {
+    // Pages may die before their sheet's window (they are members of the sheet).
+    if (m_pSheet)
+        m_pSheet->DetachPage(this);
+}
+
 std::string CPropertyPage::Caption() const {
     return Template().caption;
 }

@@ -107,6 +107,7 @@ class CPropertySheet;
 class CPropertyPage : public QWidget, public CTemplateWnd {
   public:
     explicit CPropertyPage(int templateId);
+    ~CPropertyPage() override;
 
     // The tab's text: the template's caption.
     std::string Caption() const;

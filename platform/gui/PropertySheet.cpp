@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 #include "platform/gui/Dialog.h"
@@ -27,6 +28,16 @@ CPropertySheet::~CPropertySheet() = default;
 void CPropertySheet::AddPage(CPropertyPage* page) {
     page->m_pSheet = this;
     m_pages.push_back(page);
+}
+
+void CPropertySheet::DetachPage(CPropertyPage* page) {
+    std::erase(m_pages, page);
+    if (m_pTabs) {
+        // Removing a tab moves the current one, which must not create pages any more.
+        const QSignalBlocker blocker(m_pTabs);
+        m_pTabs->removeTab(m_pTabs->indexOf(page));
+    }
+    page->m_pSheet = nullptr;
 }
 
 CPropertyPage* CPropertySheet::GetPage(int index) const {

@@ -27,6 +27,8 @@ class CPropertySheet : public QDialog, public CCmdTarget {
     ~CPropertySheet() override;
 
     void AddPage(CPropertyPage* page);
+    // Takes a page that is being destroyed out of the sheet.
+    void DetachPage(CPropertyPage* page);
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CPropertyPage* GetPage(int index) const;
 
