@@ -122,12 +122,19 @@ void CWnd::PostLButtonDown(int x, int y) {
     QTimer::singleShot(0, m_hWnd, [control, x, y] {
         if (!control)
             return;
+        // A press takes the focus; a queued one is not the system's, so give it here.
+        control->setFocus(Qt::MouseFocusReason);
+        // The position is in the client area: inside the border, where the text is.
+        if (auto* box = qobject_cast<QPlainTextEdit*>(control.data())) {
+            // The toolkit's box has a margin above the first line; the press is meant for the line.
+            const int top = static_cast<int>(box->document()->documentMargin());
+            box->setTextCursor(box->cursorForPosition(QPoint(x, std::max(y, top))));
+            return;
+        }
         QWidget* target = control;
         if (auto* area = qobject_cast<QAbstractScrollArea*>(control.data()))
             target = area->viewport();
-        const QPointF local = target->mapFrom(control.data(), QPoint(x, y));
-        // A press takes the focus; a queued one is not the system's, so give it here.
-        control->setFocus(Qt::MouseFocusReason);
+        const QPointF local(x, y);
         QMouseEvent press(QEvent::MouseButtonPress, local, target->mapToGlobal(local),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &press);
