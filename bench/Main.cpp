@@ -192,6 +192,10 @@ void RegisterCoreBenchmarks() {
     benchmark::RegisterBenchmark("start_trivial_qt", StartProgram,
                                  std::vector<std::string>{MORVALEN_BENCH_TRIVIAL_QT})
         ->UseRealTime();
+    // No goal: shows what setting up the fonts adds to the empty window.
+    benchmark::RegisterBenchmark("start_trivial_qt_text", StartProgram,
+                                 std::vector<std::string>{MORVALEN_BENCH_TRIVIAL_QT, "--text"})
+        ->UseRealTime();
 #endif
 }
 
@@ -237,13 +241,18 @@ MemoryFigures MeasureMemory(int n) {
     WriteOnce({project, files.front().bytes}, false);
     files.clear();
 
-    ChildResult first = RunChild({MORVALEN_GEN, project}, base);
-    ChildResult second = RunChild({MORVALEN_GEN, project}, base);
-    if (!first.ok || !second.ok)
+    // Through a small launcher: see bench/PeakMemory.cpp.
+    auto peak = [&](long& kib) {
+        std::string result = base + "/peak.txt";
+        if (!RunChild({MORVALEN_BENCH_PEAK, result, MORVALEN_GEN, project}, base).ok)
+            return false;
+        std::ifstream in(result);
+        int status = -1;
+        return static_cast<bool>(in >> kib >> status) && status == 0;
+    };
+    if (!peak(figures.peakKiB) || !peak(figures.repeatPeakKiB))
         return figures;
     figures.ok = true;
-    figures.peakKiB = first.usage.ru_maxrss;
-    figures.repeatPeakKiB = second.usage.ru_maxrss;
     for (const std::string& path : model.OutputFileList(model.ProjectFilePath())) {
         struct stat st;
         if (::stat(platform::HostPath(path).c_str(), &st) == 0)
