@@ -135,6 +135,9 @@ QWidget* MakeControl(const ControlTemplate& control, QWidget* client, const Dial
 
 CTemplateWnd::CTemplateWnd(int templateId) : m_nTemplateId(templateId) {}
 
+CTemplateWnd::CTemplateWnd(const DialogTemplate& table)
+    : m_nTemplateId(table.id), m_pTemplate(&table) {}
+
 const DialogTemplate& CTemplateWnd::Template() const {
     if (!m_pTemplate) {
         m_pTemplate = FindDialog(m_nTemplateId);
@@ -198,6 +201,15 @@ void CTemplateWnd::BuildControls(QWidget* client) {
                     break;
                 }
             }
+        }
+        if (label && label->pixmap().isNull()) {
+            // The substitute font is wider than the one the template was laid out for:
+            // a label grows to show its whole text, as far as the window allows.
+            const int needed =
+                label->fontMetrics().horizontalAdvance(label->text().remove('&')) + 1;
+            const int room = TemplateSize().width() - label->x();
+            if (needed > label->width())
+                label->resize(std::min(needed, room), label->height());
         }
         if (qobject_cast<QGroupBox*>(built[i]))
             built[i]->lower();
@@ -279,6 +291,12 @@ bool HandleDialogKey(QWidget* window, CCmdTarget* target, QKeyEvent* event) {
 }
 
 CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent), CTemplateWnd(templateId) {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+}
+
+CDialog::CDialog(const DialogTemplate& table, QWidget* parent)
+    : QDialog(parent), CTemplateWnd(table) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
 }

@@ -26,6 +26,8 @@ constexpr int BST_CHECKED = 1;
 class CTemplateWnd : public CCmdTarget {
   public:
     explicit CTemplateWnd(int templateId);
+    // A table of its own rather than one of the program's resources.
+    explicit CTemplateWnd(const DialogTemplate& table);
     ~CTemplateWnd() override = default;
 
     int TemplateId() const { return m_nTemplateId; }
@@ -74,6 +76,7 @@ class CTemplateWnd : public CCmdTarget {
 class CDialog : public QDialog, public CTemplateWnd {
   public:
     CDialog(int templateId, QWidget* parent);
+    CDialog(const DialogTemplate& table, QWidget* parent);
     ~CDialog() override;
 
     int DoModal();
