@@ -14,6 +14,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded at run time, so dpkg-shlibdeps cannot see it: the X11 and Wayland
+# window-system plugins that the desktop program needs to open a window.
+if(TARGET morvalen)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The package is for use; the debugging information stays in the build.
 set(CPACK_STRIP_FILES ON)
