@@ -23,8 +23,8 @@ using testing_support::WriteBytes;
 
 namespace {
 
-// A run takes well under a second; about five for the 100 MB file under the
-// sanitizers. A program that blocks on its input is stopped here.
+// Each run takes well under a second, also under the sanitizers; one that
+// blocks on its input is stopped here.
 constexpr std::chrono::seconds kTimeLimit{20};
 
 // The reader streams: it holds one line and a 64 KiB window, never the whole
