@@ -69,8 +69,9 @@ QFileDialog* MakeOpenFileDialog(QWidget* owner, const OpenFileRequest& request, 
 
 QFileDialog* MakeFolderDialog(QWidget* owner, const FolderRequest& request, bool nonNative) {
     auto* dialog = new QFileDialog(owner);
-    dialog->setWindowTitle(request.title.empty() ? QStringLiteral("Open") : Text(request.title));
     dialog->setFileMode(QFileDialog::Directory);
+    // After the mode, which sets a title of its own.
+    dialog->setWindowTitle(request.title.empty() ? QStringLiteral("Open") : Text(request.title));
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
     dialog->setOption(QFileDialog::DontUseNativeDialog, nonNative);
     QString root = Text(request.rootFolder);
