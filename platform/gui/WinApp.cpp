@@ -1,10 +1,15 @@
 #include "platform/gui/WinApp.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QIcon>
 #include <QWidget>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/gui/Resources.h"
 
@@ -20,6 +25,39 @@ CWinApp*& TheApp() {
 bool Set(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
+}
+
+bool ConnectsTo(const std::string& socketPath, bool abstract) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const size_t offset = abstract ? 1 : 0;
+    if (socketPath.size() + offset >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path + offset, socketPath.data(), socketPath.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    const socklen_t length =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + socketPath.size());
+    const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
+    close(fd);
+    return connected;
+}
+
+// A local X display (":N" or "unix:N") that no server answers; remote ones are not probed.
+bool LocalDisplayIsDead(const std::string& display) {
+    std::string rest;
+    if (display.rfind(':', 0) == 0)
+        rest = display.substr(1);
+    else if (display.rfind("unix:", 0) == 0)
+        rest = display.substr(5);
+    else
+        return false;
+    const std::string number = rest.substr(0, rest.find('.'));
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    return !ConnectsTo(path, false) && !ConnectsTo(path, true);
 }
 
 }  // namespace
@@ -49,9 +87,14 @@ std::string AfxGetAppName() {
 
 std::string MissingDisplayReason() {
     // A chosen platform plugin (offscreen, vnc, ...) needs no display.
-    if (Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY"))
+    if (Set("QT_QPA_PLATFORM") || Set("WAYLAND_DISPLAY"))
         return "";
-    return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    if (!Set("DISPLAY"))
+        return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    const std::string display = std::getenv("DISPLAY");
+    if (LocalDisplayIsDead(display))
+        return "no X server answers on DISPLAY " + display;
+    return "";
 }
 
 int RunApplication(int argc, char** argv, CWinApp& app) {
