@@ -1,5 +1,7 @@
 #include "platform/gui/Controls.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -362,6 +364,7 @@ void CListCtrl::focusInEvent(QFocusEvent* event) {
 
 bool CButton::Create(const char* caption, unsigned style, const QRect& rect, QWidget* parent,
                      int id) {
+    // Always a plain push button: visibility and focus are set here, not by style.
     (void)style;
     setParent(parent);
     setText(QString::fromLatin1(caption));

@@ -1,5 +1,7 @@
 #include "platform/gui/Dialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -217,6 +219,17 @@ void CTemplateWnd::BuildControls(QWidget* client) {
     }
 }
 
+void CTemplateWnd::SetDefaultFocus() {
+    if (!m_pClient)
+        return;
+    for (QWidget* child : m_pClient->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->focusPolicy() & Qt::TabFocus && child->isEnabled()) {
+            child->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 CWnd CTemplateWnd::GetDlgItem(int id) const {
     auto found = m_controls.find(id);
     return CWnd(found == m_controls.end() ? nullptr : found->second);
@@ -315,15 +328,8 @@ void CDialog::CreateWindow() {
     client->setFixedSize(TemplateSize());
     layout->addWidget(client);
     BuildControls(client);
-    if (OnInitDialog()) {
-        // The first tab stop takes the focus.
-        for (QWidget* child : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (child->focusPolicy() & Qt::TabFocus && child->isEnabled()) {
-                child->setFocus(Qt::TabFocusReason);
-                break;
-            }
-        }
-    }
+    if (OnInitDialog())
+        SetDefaultFocus();
 }
 
 int CDialog::DoModal() {
@@ -417,7 +423,8 @@ void CPropertyPage::CreatePage() {
     if (IsCreated())
         return;
     BuildControls(this);
-    OnInitDialog();
+    if (OnInitDialog())
+        SetDefaultFocus();
 }
 
 bool CPropertyPage::OnCommand(unsigned wParam) {

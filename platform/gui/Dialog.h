@@ -59,6 +59,8 @@ class CTemplateWnd : public CCmdTarget {
     }
     // Builds the controls into client, once.
     void BuildControls(QWidget* client);
+    // The first tab stop takes the focus (what a true result of OnInitDialog asks for).
+    void SetDefaultFocus();
     virtual bool OnInitDialog() { return true; }
 
   private:

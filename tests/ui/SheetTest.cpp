@@ -141,6 +141,7 @@ TEST(Sheet, HasFivePagesInTabOrderAndOnlyTheRunButton) {
         captions << tabs->tabText(i);
     EXPECT_EQ(captions, QStringList({"General", "Buffers", "Structures", "Methods", "Events"}));
     EXPECT_EQ(sheet->GetActiveIndex(), 0);
+    EXPECT_EQ(sheet->focusWidget(), sheet->m_General.GetDlgItem(1000).m_hWnd) << "ready to type";
     // Pages are made the first time they are shown.
     EXPECT_TRUE(sheet->m_General.IsCreated());
     EXPECT_FALSE(sheet->m_Buffers.IsCreated());
