@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "app/Icon.h"
+#include "platform/gui/WinApp.h"
 #include "tests/ui/UiSupport.h"
 
 namespace {
@@ -26,8 +27,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: morvalen-screenshots OUTPUT_DIRECTORY [PROJECT_FILE]\n");
         return 2;
     }
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!gui::MissingDisplayReason().empty())
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     const QString directory = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(directory);

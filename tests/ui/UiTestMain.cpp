@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "platform/gui/WinApp.h"
+
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The build lists the tests by running this binary, where there may be no display.
+    if (!gui::MissingDisplayReason().empty())
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
