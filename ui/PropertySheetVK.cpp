@@ -106,21 +106,18 @@ bool CPropertySheetVK::OnCommand(unsigned wParam) {
         platform::Trace("Cancel\n");
         return gui::CPropertySheet::OnCommand(wParam);
     }
-    if (wParam == ID_RUN) {
-        OnRun();
-        return true;
-    }
+    if (wParam == ID_RUN)
+        return OnRun();
     return gui::CPropertySheet::OnCommand(wParam);
 }
 
-void CPropertySheetVK::OnRun() {
+bool CPropertySheetVK::OnRun() {
     CWizard& wizard = *theApp.g_pWizard;
     SetActivePage(0);
     const std::string server = m_General.GetDlgItemText(1000);
     if (server.empty()) {
         gui::AfxMessageBox("Error: Server name is empty!");
-        gui::CPropertySheet::OnCommand(ID_RUN);
-        return;
+        return gui::CPropertySheet::OnCommand(ID_RUN);
     }
     wizard.Server = server;
     wizard.FullPathInclude = m_General.GetDlgItemText(1001);
@@ -153,4 +150,5 @@ void CPropertySheetVK::OnRun() {
             text += (text.empty() ? "" : "\n") + failure;
         gui::AfxMessageBox(text, theApp.g_pMainDlg);
     }
+    return true;
 }

@@ -38,5 +38,5 @@ class CPropertySheetVK : public gui::CPropertySheet {
     bool OnInitDialog() override;
 
   private:
-    void OnRun();
+    bool OnRun();
 };
