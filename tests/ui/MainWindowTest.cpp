@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiSupport.h"
@@ -206,4 +207,39 @@ TEST(MainWindow, HelpAboutShowsTheAboutBoxModally) {
     EXPECT_TRUE(text.contains("Morvalen Version 1.0|")) << text.toStdString();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(session.Main().isVisible());
+}
+
+TEST(MainWindow, TheSheetTakesInputWhileTheMainWindowRunsModally) {
+    FakeDialogs dialogs;
+    gui::DialogHost* previous = gui::InstallDialogHost(&dialogs);
+    theApp.g_pWizard = new CWizard;
+    theApp.g_bOpenProject = 0;
+    auto main = std::make_unique<CMorvalenDlg>(nullptr);
+    theApp.g_pMainDlg = main.get();
+    theApp.m_pMainWnd = main.get();
+    bool sheetShown = false;
+    QTimer::singleShot(0, [&] {
+        main->OnCommand(32777);
+        CPropertySheetVK* sheet = theApp.g_pSheet;
+        if (!sheet)
+            return main->EndDialog(2);
+        sheetShown = true;
+        QWindow* window = sheet->windowHandle();
+        // Through the window system, where input to blocked windows is dropped.
+        const QPoint run = sheet->m_pRunButton->geometry().center();
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, run);
+        QTest::keyClick(main->windowHandle(), Qt::Key_Escape);
+    });
+    const int result = main->DoModal();
+    EXPECT_TRUE(sheetShown);
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(dialogs.m_messages, std::vector<std::string>{"Error: Server name is empty!"});
+    EXPECT_EQ(theApp.g_pSheet, nullptr);
+    main.reset();
+    Pump();
+    theApp.g_pMainDlg = nullptr;
+    theApp.m_pMainWnd = nullptr;
+    delete theApp.g_pWizard;
+    theApp.g_pWizard = nullptr;
+    gui::InstallDialogHost(previous);
 }
