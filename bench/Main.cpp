@@ -49,7 +49,9 @@ class CCaptureTarget : public COutputTarget {
 
 class CDiscardTarget : public COutputTarget {
   public:
-    void Deliver(const CGeneratedFile& file) override { benchmark::DoNotOptimize(file.Bytes()); }
+    void Deliver(const CGeneratedFile& file) override {
+        benchmark::DoNotOptimize(file.Pieces().data());
+    }
 };
 
 std::vector<OutputFile> Capture(CWizard& wizard) {

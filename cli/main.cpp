@@ -66,7 +66,8 @@ int BadUsage(const std::string& message) {
 // Whether the file on disk is up to date. Like build tools want it, the
 // banner's date and time do not count unless they are reproducible.
 bool UpToDate(const CGeneratedFile& file, bool compareDates) {
-    std::string_view bytes = file.Bytes();
+    // The banner, if any, lies within the first piece.
+    std::string_view bytes = file.Pieces().empty() ? std::string_view() : file.Pieces().front();
     std::size_t ignoreBegin = 0;
     std::size_t ignoreEnd = 0;
     constexpr std::string_view kDateLine = "//  Date (dd-mm-yyyy):  ";
@@ -83,7 +84,7 @@ bool UpToDate(const CGeneratedFile& file, bool compareDates) {
         }
         line = end + 1;
     }
-    return platform::FileHoldsBytes(file.Path(), bytes, ignoreBegin, ignoreEnd);
+    return platform::FileHoldsBytes(file.Path(), file.PieceViews(), ignoreBegin, ignoreEnd);
 }
 
 // Delivers files to disk, leaving those that are already up to date alone.

@@ -1,5 +1,7 @@
 #include "generator/Conventions.h"
 
+#include <algorithm>
+
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
@@ -16,29 +18,83 @@ COutputTarget& CurrentTarget() {
     return InstalledTarget() != nullptr ? *InstalledTarget() : disk;
 }
 
+// Whole pieces of files already handed over, kept for the next file: fresh
+// memory for every file of a large run costs more than formatting it.
+std::vector<std::string>& SparePieces() {
+    static std::vector<std::string> spare;
+    return spare;
+}
+
+constexpr std::size_t kMostSparePieces = 64;
+
 }  // namespace
+
+CGeneratedFile::~CGeneratedFile() {
+    std::vector<std::string>& spare = SparePieces();
+    for (std::string& piece : m_pieces) {
+        if (spare.size() >= kMostSparePieces)
+            break;
+        if (piece.capacity() >= kPieceSize) {
+            piece.clear();
+            spare.push_back(std::move(piece));
+        }
+    }
+}
 
 void CGeneratedFile::Write(std::string_view text) {
     std::size_t at = 0;
     for (;;) {
         std::size_t newline = text.find('\n', at);
         if (newline == std::string_view::npos) {
-            m_bytes.append(text.substr(at));
+            Append(text.substr(at));
             return;
         }
-        m_bytes.append(text.substr(at, newline - at));
-        m_bytes.append("\r\n");
+        Append(text.substr(at, newline - at));
+        Append("\r\n");
         at = newline + 1;
     }
 }
 
+void CGeneratedFile::Append(std::string_view bytes) {
+    while (!bytes.empty()) {
+        if (m_pieces.empty() || m_pieces.back().size() == kPieceSize) {
+            // Small files stay small; once a file is large, every piece is whole.
+            std::vector<std::string>& spare = SparePieces();
+            if (m_pieces.empty() || spare.empty()) {
+                bool first = m_pieces.empty();
+                m_pieces.emplace_back();
+                if (!first)
+                    m_pieces.back().reserve(kPieceSize);
+            } else {
+                m_pieces.push_back(std::move(spare.back()));
+                spare.pop_back();
+            }
+        }
+        std::string& piece = m_pieces.back();
+        std::size_t taken = std::min(bytes.size(), kPieceSize - piece.size());
+        piece.append(bytes.substr(0, taken));
+        bytes.remove_prefix(taken);
+    }
+}
+
+std::vector<std::string_view> CGeneratedFile::PieceViews() const {
+    return std::vector<std::string_view>(m_pieces.begin(), m_pieces.end());
+}
+
+std::string CGeneratedFile::Bytes() const {
+    std::string bytes;
+    for (const std::string& piece : m_pieces)
+        bytes += piece;
+    return bytes;
+}
+
 void CDiskTarget::Deliver(const CGeneratedFile& file) {
     if (m_skipUnchanged) {
-        if (platform::FileHoldsBytes(file.Path(), file.Bytes()))
+        if (platform::FileHoldsBytes(file.Path(), file.PieceViews()))
             return;
     }
     std::string reason =
-        platform::ReplaceFileContents(file.Path(), file.Bytes(), file.DirectoryToCreate());
+        platform::ReplaceFileContents(file.Path(), file.PieceViews(), file.DirectoryToCreate());
     if (!reason.empty()) {
         ++m_failures;
         platform::ReportError(

@@ -3,32 +3,44 @@
 // headed by its banner and handed over when closed.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Format.h"
 
 // One output file being written. Text mode: each "\n" becomes CR LF and nothing
-// else changes. The bytes are held until CloseGeneratedFile hands them on.
+// else changes. The bytes are held until CloseGeneratedFile hands them on, in
+// pieces of at most kPieceSize, so that a large file is never moved as it grows.
 class CGeneratedFile {
   public:
     CGeneratedFile(std::string path, std::string directoryField, bool createsDirectory)
         : m_path(std::move(path)),
           m_directoryField(std::move(directoryField)),
           m_createsDirectory(createsDirectory) {}
+    ~CGeneratedFile();
+    CGeneratedFile(CGeneratedFile&&) = default;
+    CGeneratedFile& operator=(CGeneratedFile&&) = default;
+
+    static constexpr std::size_t kPieceSize = std::size_t{1} << 20;
 
     void Write(std::string_view text);
 
     const std::string& Path() const { return m_path; }
     // The directory that is created when missing; empty when the open is tried once only.
     std::string DirectoryToCreate() const { return m_createsDirectory ? m_directoryField : ""; }
-    const std::string& Bytes() const { return m_bytes; }
+    const std::vector<std::string>& Pieces() const { return m_pieces; }
+    std::vector<std::string_view> PieceViews() const;
+    // All the bytes in one string: a copy, for checks and tests.
+    std::string Bytes() const;
     // Reused by Print, so that formatting a line allocates nothing.
     std::string& Scratch() { return m_scratch; }
 
   private:
+    void Append(std::string_view bytes);
+
     std::string m_path;
     std::string m_directoryField;
     bool m_createsDirectory;
-    std::string m_bytes;
+    std::vector<std::string> m_pieces;
     std::string m_scratch;
 };
 

@@ -42,15 +42,14 @@ constexpr KeyField kBuffersKeys[] = {
     {"BufferAllocation", &CWizard::BufferAllocation, "BufferAllocation [%s]\n"},
 };
 
-std::string_view WithoutLineEnd(const std::string& line) {
-    std::string_view text(line);
+std::string_view WithoutLineEnd(std::string_view text) {
     if (!text.empty() && text.back() == '\n')
         text.remove_suffix(1);
     return text;
 }
 
 template <std::size_t N>
-void ReadKeys(CWizard& wizard, const std::string& line, const KeyField (&keys)[N]) {
+void ReadKeys(CWizard& wizard, std::string_view line, const KeyField (&keys)[N]) {
     for (const KeyField& key : keys) {
         std::string& field = wizard.*key.field;
         if (ReadKeyValue(line, key.key, field)) {
@@ -62,15 +61,15 @@ void ReadKeys(CWizard& wizard, const std::string& line, const KeyField (&keys)[N
 
 }  // namespace
 
-int ReadKeyValue(const std::string& line, const std::string& key, std::string& value) {
-    std::string pattern = platform::Format("%s=", key);
-    if (line.compare(0, pattern.size(), pattern) != 0)
+int ReadKeyValue(std::string_view line, std::string_view key, std::string& value) {
+    // The pattern is the key followed by "=", at the very start of the line.
+    if (!line.starts_with(key) || line.substr(key.size(), 1) != "=")
         return 0;
-    value = WithoutLineEnd(line).substr(pattern.size());
+    value = WithoutLineEnd(line).substr(key.size() + 1);
     return 1;
 }
 
-int IsSectionHeader(const std::string& line, const std::string& header) {
+int IsSectionHeader(std::string_view line, std::string_view header) {
     return WithoutLineEnd(line) == header ? 1 : 0;
 }
 
@@ -114,10 +113,13 @@ bool CWizard::ReadProjectFile(const std::string& path) {
     Section section = Section::None;
     CInterfaceItem pending;
     bool readStructuresLine = false;
-    std::string line;
-    while (reader.ReadLine(line)) {
+    std::string_view line;
+    bool hadLineEnd = false;
+    while (reader.NextLine(line, hadLineEnd)) {
         bool isHeader = false;
         for (const SectionHeader& header : kSectionHeaders) {
+            if (!line.starts_with('['))
+                break;
             if (IsSectionHeader(line, header.text)) {
                 section = header.section;
                 // An item never carries over from one section to the next.
@@ -138,7 +140,7 @@ bool CWizard::ReadProjectFile(const std::string& path) {
                 ReadKeys(*this, line, kBuffersKeys);
                 break;
             case Section::Structures:
-                Structures += WithoutLineEnd(line);
+                Structures += line;
                 Structures += "\r\n";
                 readStructuresLine = true;
                 break;

@@ -2,6 +2,7 @@
 // The project model: the one description of the service being generated.
 // Plain data; nothing here checks what the fields hold.
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One method or one event.
@@ -70,6 +71,6 @@ class CWizard {
     std::string Structures;
 };
 
-// Line tests of the project-file reader.
-int ReadKeyValue(const std::string& line, const std::string& key, std::string& value);
-int IsSectionHeader(const std::string& line, const std::string& header);
+// Line tests of the project-file reader; a line may end in "\n" or not.
+int ReadKeyValue(std::string_view line, std::string_view key, std::string& value);
+int IsSectionHeader(std::string_view line, std::string_view header);

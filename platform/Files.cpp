@@ -62,12 +62,9 @@ std::string MatchInDirectory(const std::string& directory, const std::string& na
     return matches.front();
 }
 
-int WriteAll(FileSystem& files, int fd, std::string_view bytes) {
-    // Large outputs go out in pieces so that a full disk shows early.
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
-        std::size_t size = std::min(kPiece, bytes.size() - at);
-        if (int error = files.Write(fd, bytes.data() + at, size))
+int WriteAll(FileSystem& files, int fd, std::span<const std::string_view> pieces) {
+    for (std::string_view piece : pieces) {
+        if (int error = files.Write(fd, piece.data(), piece.size()))
             return error;
     }
     return 0;
@@ -174,10 +171,6 @@ int FileSystem::Write(int fd, const char* data, std::size_t size) {
     return 0;
 }
 
-int FileSystem::Flush(int fd) {
-    return ::fdatasync(fd) == 0 ? 0 : errno;
-}
-
 int FileSystem::Close(int fd) {
     return ::close(fd) == 0 ? 0 : errno;
 }
@@ -244,6 +237,13 @@ int MakeDirectory(std::string_view windowsPath) {
 
 std::string ReplaceFileContents(std::string_view windowsPath, std::string_view bytes,
                                 std::string_view directoryToCreate) {
+    const std::string_view pieces[] = {bytes};
+    return ReplaceFileContents(windowsPath, pieces, directoryToCreate);
+}
+
+std::string ReplaceFileContents(std::string_view windowsPath,
+                                std::span<const std::string_view> pieces,
+                                std::string_view directoryToCreate) {
     FileSystem& files = Files();
     std::string target = HostPath(windowsPath);
     FileStatus status;
@@ -268,9 +268,9 @@ std::string ReplaceFileContents(std::string_view windowsPath, std::string_view b
     if (error != 0)
         return ReasonText(error);
 
-    error = WriteAll(files, fd, bytes);
-    if (error == 0)
-        error = files.Flush(fd);
+    // No sync to the disk: the rename already keeps the previous file whole,
+    // and a sync per file would cost more than the writing itself.
+    error = WriteAll(files, fd, pieces);
     int closeError = files.Close(fd);
     if (error == 0)
         error = closeError;
@@ -283,59 +283,47 @@ std::string ReplaceFileContents(std::string_view windowsPath, std::string_view b
     return std::string();
 }
 
-std::string ReadFileBytes(std::string_view windowsPath, std::string& bytes) {
-    FileSystem& files = Files();
-    bytes.clear();
-    int fd = -1;
-    if (int error = files.OpenForReading(HostPath(windowsPath), fd))
-        return ReasonText(error);
-    char chunk[65536];
-    std::string failure;
-    for (;;) {
-        long got = files.Read(fd, chunk, sizeof chunk);
-        if (got < 0) {
-            failure = ReasonText(static_cast<int>(-got));
-            break;
-        }
-        if (got == 0)
-            break;
-        bytes.append(chunk, static_cast<std::size_t>(got));
-    }
-    files.Close(fd);
-    return failure;
-}
-
-bool FileHoldsBytes(std::string_view windowsPath, std::string_view bytes, std::size_t ignoreBegin,
-                    std::size_t ignoreEnd) {
+bool FileHoldsBytes(std::string_view windowsPath, std::span<const std::string_view> pieces,
+                    std::size_t ignoreBegin, std::size_t ignoreEnd) {
     FileSystem& files = Files();
     int fd = -1;
     if (files.OpenForReading(HostPath(windowsPath), fd) != 0)
         return false;
-    char chunk[65536];
+    std::size_t largest = 1;
+    for (std::string_view piece : pieces)
+        largest = std::max(largest, piece.size());
+    std::vector<char> buffer(largest);
+    // Reads exactly size bytes unless the file ends first.
+    auto readFully = [&](std::size_t size) -> long {
+        std::size_t got = 0;
+        while (got < size) {
+            long n = files.Read(fd, buffer.data() + got, size - got);
+            if (n <= 0)
+                return n < 0 ? n : static_cast<long>(got);
+            got += static_cast<std::size_t>(n);
+        }
+        return static_cast<long>(got);
+    };
     std::size_t at = 0;
     bool same = true;
-    for (;;) {
-        long got = files.Read(fd, chunk, sizeof chunk);
-        if (got <= 0) {
-            same = got == 0 && at == bytes.size();
-            break;
-        }
-        std::size_t size = static_cast<std::size_t>(got);
-        if (size > bytes.size() - at) {
+    for (std::string_view piece : pieces) {
+        if (readFully(piece.size()) != static_cast<long>(piece.size())) {
             same = false;
             break;
         }
-        std::size_t end = at + size;
+        std::size_t end = at + piece.size();
         auto sameRange = [&](std::size_t from, std::size_t to) {
-            return from >= to ||
-                   std::memcmp(chunk + (from - at), bytes.data() + from, to - from) == 0;
+            return from >= to || std::memcmp(buffer.data() + (from - at),
+                                             piece.data() + (from - at), to - from) == 0;
         };
-        same = sameRange(at, std::min(end, ignoreBegin)) &&
+        same = sameRange(at, std::min(end, std::max(at, ignoreBegin))) &&
                sameRange(std::max(at, std::max(ignoreBegin, ignoreEnd)), end);
         if (!same)
             break;
-        at += size;
+        at = end;
     }
+    if (same)
+        same = readFully(1) == 0;  // nothing more on disk
     files.Close(fd);
     return same;
 }
@@ -373,7 +361,7 @@ bool TextReader::Fill() {
     return true;
 }
 
-bool TextReader::ReadLine(std::string& line) {
+bool TextReader::NextLine(std::string_view& text, bool& hadLineEnd) {
     std::size_t searchFrom = m_start;
     for (;;) {
         std::size_t newline = m_buffer.find('\n', searchFrom);
@@ -381,8 +369,8 @@ bool TextReader::ReadLine(std::string& line) {
             std::size_t end = newline;
             if (end > m_start && m_buffer[end - 1] == '\r')
                 --end;
-            line.assign(m_buffer, m_start, end - m_start);
-            line.push_back('\n');
+            text = std::string_view(m_buffer).substr(m_start, end - m_start);
+            hadLineEnd = true;
             m_start = newline + 1;
             return true;
         }
@@ -391,12 +379,24 @@ bool TextReader::ReadLine(std::string& line) {
         if (!Fill()) {
             if (m_start >= m_buffer.size())
                 return false;
-            line.assign(m_buffer, m_start, std::string::npos);
+            text = std::string_view(m_buffer).substr(m_start);
+            hadLineEnd = false;
             m_start = m_buffer.size();
             return true;
         }
         searchFrom -= consumed;
     }
+}
+
+bool TextReader::ReadLine(std::string& line) {
+    std::string_view text;
+    bool hadLineEnd = false;
+    if (!NextLine(text, hadLineEnd))
+        return false;
+    line.assign(text);
+    if (hadLineEnd)
+        line.push_back('\n');
+    return true;
 }
 
 std::string ReadTextFile(std::string_view windowsPath, std::string& text) {

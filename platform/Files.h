@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,7 +35,6 @@ class FileSystem {
     virtual int CreateTemporary(const std::string& target, mode_t permissions, int& fd,
                                 std::string& temporaryPath);
     virtual int Write(int fd, const char* data, std::size_t size);
-    virtual int Flush(int fd);
     virtual int Close(int fd);
     virtual int Replace(const std::string& from, const std::string& to);
     virtual int Remove(const std::string& path);
@@ -57,20 +57,21 @@ std::string ReasonText(int error);
 // Creates one directory level; its parent must exist. Gives 0 or an errno value.
 int MakeDirectory(std::string_view windowsPath);
 
-// Replaces the file's content with bytes, or leaves the previous file whole.
-// The bytes go to a temporary file beside the target, which replaces it only
-// once completely written and closed. When the directory is missing and
-// directoryToCreate is not empty, that directory is created (one level) and
-// the file tried once more. Gives "" on success, else the reason.
+// Replaces the file's content with the pieces, one after the other, or leaves
+// the previous file whole. The bytes go to a temporary file beside the target,
+// which replaces it only once completely written and closed. When the
+// directory is missing and directoryToCreate is not empty, that directory is
+// created (one level) and the file tried once more. Gives "" on success, else
+// the reason.
+std::string ReplaceFileContents(std::string_view windowsPath,
+                                std::span<const std::string_view> pieces,
+                                std::string_view directoryToCreate);
 std::string ReplaceFileContents(std::string_view windowsPath, std::string_view bytes,
                                 std::string_view directoryToCreate);
 
-// Reads a regular file's bytes as they are on disk. Gives "" or the reason.
-std::string ReadFileBytes(std::string_view windowsPath, std::string& bytes);
-
-// True when the file exists and holds exactly these bytes, compared piece by
-// piece; the bytes from ignoreBegin to ignoreEnd may differ.
-bool FileHoldsBytes(std::string_view windowsPath, std::string_view bytes,
+// True when the file exists and holds exactly the pieces, one after the
+// other; the bytes from ignoreBegin to ignoreEnd may differ.
+bool FileHoldsBytes(std::string_view windowsPath, std::span<const std::string_view> pieces,
                     std::size_t ignoreBegin = 0, std::size_t ignoreEnd = 0);
 
 // Reads a file in text mode: each line with its line end turned into "\n"
@@ -86,6 +87,9 @@ class TextReader {
     std::string Open(std::string_view windowsPath);
     // The next line, with "\n" where the file had a line end; false at the end.
     bool ReadLine(std::string& line);
+    // The same without a copy: text is the line without its line end and stays
+    // valid until the next call.
+    bool NextLine(std::string_view& text, bool& hadLineEnd);
     // "" unless a read failed; the reason then.
     const std::string& Failure() const { return m_failure; }
 

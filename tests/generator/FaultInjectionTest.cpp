@@ -18,7 +18,7 @@ using testing_support::TempDir;
 
 namespace {
 
-enum class Step { MakeDirectory, Create, Write, Flush, Close, Replace };
+enum class Step { MakeDirectory, Create, Write, Close, Replace };
 
 // Fails the n-th call of one step for the file whose host path ends in target.
 class FailingFileSystem : public platform::FileSystem {
@@ -45,9 +45,6 @@ class FailingFileSystem : public platform::FileSystem {
         if (Fails(Step::Write, m_watched[fd]))
             return m_error;
         return FileSystem::Write(fd, data, size);
-    }
-    int Flush(int fd) override {
-        return Fails(Step::Flush, m_watched[fd]) ? m_error : FileSystem::Flush(fd);
     }
     int Close(int fd) override {
         bool fails = Fails(Step::Close, m_watched[fd]);
@@ -109,7 +106,6 @@ TEST(FaultInjection, AFailedStepLeavesThePreviousFileWholeAndTheRunGoesOn) {
         {"first write", Step::Write, 1, ENOSPC, "No space left on device"},
         {"second write", Step::Write, 2, ENOSPC, "No space left on device"},
         {"last write", Step::Write, 4, EIO, "Input/output error"},
-        {"flush", Step::Flush, 1, EIO, "Input/output error"},
         {"close", Step::Close, 1, EDQUOT, "Disk quota exceeded"},
         {"replace", Step::Replace, 1, EXDEV, "Invalid cross-device link"},
     };
