@@ -70,6 +70,11 @@ int WriteAll(FileSystem& files, int fd, std::span<const std::string_view> pieces
     return 0;
 }
 
+// A NUL byte would cut the name short at the system call: refuse such paths.
+bool HoldsNul(std::string_view path) {
+    return path.find('\0') != std::string_view::npos;
+}
+
 mode_t DefaultPermissions() {
     static const mode_t permissions = [] {
         mode_t mask = ::umask(0);
@@ -232,6 +237,8 @@ std::string ReasonText(int error) {
 }
 
 int MakeDirectory(std::string_view windowsPath) {
+    if (HoldsNul(windowsPath))
+        return EINVAL;
     return Files().MakeDirectory(HostPath(windowsPath));
 }
 
@@ -244,6 +251,8 @@ std::string ReplaceFileContents(std::string_view windowsPath, std::string_view b
 std::string ReplaceFileContents(std::string_view windowsPath,
                                 std::span<const std::string_view> pieces,
                                 std::string_view directoryToCreate) {
+    if (HoldsNul(windowsPath) || HoldsNul(directoryToCreate))
+        return "the path holds a NUL byte";
     FileSystem& files = Files();
     std::string target = HostPath(windowsPath);
     FileStatus status;
@@ -285,6 +294,8 @@ std::string ReplaceFileContents(std::string_view windowsPath,
 
 bool FileHoldsBytes(std::string_view windowsPath, std::span<const std::string_view> pieces,
                     std::size_t ignoreBegin, std::size_t ignoreEnd) {
+    if (HoldsNul(windowsPath))
+        return false;
     FileSystem& files = Files();
     int fd = -1;
     if (files.OpenForReading(HostPath(windowsPath), fd) != 0)
@@ -334,6 +345,8 @@ TextReader::~TextReader() {
 }
 
 std::string TextReader::Open(std::string_view windowsPath) {
+    if (HoldsNul(windowsPath))
+        return "the path holds a NUL byte";
     if (int error = Files().OpenForReading(HostPath(windowsPath), m_fd))
         return ReasonText(error);
     return std::string();

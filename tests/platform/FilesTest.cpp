@@ -116,6 +116,11 @@ TEST(ReplaceFileContents, ReplacesWholeKeepingPermissions) {
     EXPECT_EQ(platform::ReplaceFileContents("new.txt", "three", ""), "file is write-protected");
     EXPECT_EQ(ReadBytes("new.txt"), "two");
 
+    const std::string withNul("new.txt\0.bak", 12);
+    EXPECT_EQ(platform::ReplaceFileContents(withNul, "x", ""), "the path holds a NUL byte");
+    EXPECT_FALSE(platform::FileHoldsBytes(withNul, std::vector<std::string_view>{"two"}));
+    EXPECT_EQ(ReadBytes("new.txt"), "two");
+
     ::mkdir("adir", 0777);
     EXPECT_EQ(platform::ReplaceFileContents("adir", "x", ""), "Is a directory");
     EXPECT_EQ(ListDirectory("."), (std::vector<std::string>{"adir", "new.txt"}));
