@@ -2,17 +2,25 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QStringList>
 
 namespace gui {
 
 namespace {
 
+// Looks the names up in the installed families rather than asking for each
+// one: resolving a missing name through the font aliases is slow.
+bool Installed(const QString& family) {
+    static const QStringList installed = QFontDatabase::families();
+    return installed.contains(family, Qt::CaseInsensitive);
+}
+
 QString ClosestFamily(const char* face) {
     const QString wanted = QString::fromLatin1(face);
-    if (QFontDatabase::hasFamily(wanted))
+    if (Installed(wanted))
         return wanted;
     for (const char* sans : {"Microsoft Sans Serif", "DejaVu Sans", "Liberation Sans"}) {
-        if (QFontDatabase::hasFamily(QString::fromLatin1(sans)))
+        if (Installed(QString::fromLatin1(sans)))
             return QString::fromLatin1(sans);
     }
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();

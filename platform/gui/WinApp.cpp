@@ -5,6 +5,9 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QProxyStyle>
 #include <QWidget>
 
 #include <cstdio>
@@ -60,6 +63,34 @@ bool LocalDisplayIsDead(const std::string& display) {
     return !ConnectsTo(path, false) && !ConnectsTo(path, true);
 }
 
+// The menu bar asks for its overflow button's icon when it is made; the
+// platform style reads that from an image file, which loads every image-format
+// plugin and slows the start noticeably. This one is drawn instead.
+class CDrawnIconsStyle : public QProxyStyle {
+  public:
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (which != SP_ToolBarHorizontalExtensionButton &&
+            which != SP_ToolBarVerticalExtensionButton)
+            return QProxyStyle::standardIcon(which, option, widget);
+        QPixmap pixmap(8, 8);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setPen(QApplication::palette().color(QPalette::ButtonText));
+        for (int i = 0; i < 2; ++i) {
+            const int x = 1 + 4 * i;
+            if (which == SP_ToolBarHorizontalExtensionButton) {
+                painter.drawLine(x, 1, x + 2, 4);
+                painter.drawLine(x + 2, 4, x, 7);
+            } else {
+                painter.drawLine(1, x, 4, x + 2);
+                painter.drawLine(4, x + 2, 7, x);
+            }
+        }
+        return QIcon(pixmap);
+    }
+};
+
 }  // namespace
 
 CWinApp::CWinApp(const char* appName)
@@ -107,6 +138,7 @@ int RunApplication(int argc, char** argv, CWinApp& app) {
         return 2;
     }
     QApplication qapp(argc, argv);
+    QApplication::setStyle(new CDrawnIconsStyle);
     const VersionInfo& version = Version();
     QApplication::setApplicationName(QString::fromLatin1(version.internalName));
     QApplication::setApplicationVersion(QString::fromLatin1(version.productVersion));
