@@ -50,7 +50,7 @@ class CCaptureTarget : public COutputTarget {
 class CDiscardTarget : public COutputTarget {
   public:
     void Deliver(const CGeneratedFile& file) override {
-        benchmark::DoNotOptimize(file.Pieces().data());
+        benchmark::DoNotOptimize(file.PieceViews().data());
     }
 };
 

@@ -67,7 +67,8 @@ int BadUsage(const std::string& message) {
 // banner's date and time do not count unless they are reproducible.
 bool UpToDate(const CGeneratedFile& file, bool compareDates) {
     // The banner, if any, lies within the first piece.
-    std::string_view bytes = file.Pieces().empty() ? std::string_view() : file.Pieces().front();
+    const std::vector<std::string_view> pieces = file.PieceViews();
+    std::string_view bytes = pieces.empty() ? std::string_view() : pieces.front();
     std::size_t ignoreBegin = 0;
     std::size_t ignoreEnd = 0;
     constexpr std::string_view kDateLine = "//  Date (dd-mm-yyyy):  ";
@@ -84,7 +85,7 @@ bool UpToDate(const CGeneratedFile& file, bool compareDates) {
         }
         line = end + 1;
     }
-    return platform::FileHoldsBytes(file.Path(), file.PieceViews(), ignoreBegin, ignoreEnd);
+    return platform::FileHoldsBytes(file.Path(), pieces, ignoreBegin, ignoreEnd);
 }
 
 // Delivers files to disk, leaving those that are already up to date alone.

@@ -1,6 +1,7 @@
 #include "generator/Conventions.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -18,10 +19,10 @@ COutputTarget& CurrentTarget() {
     return InstalledTarget() != nullptr ? *InstalledTarget() : disk;
 }
 
-// Whole pieces of files already handed over, kept for the next file: fresh
-// memory for every file of a large run costs more than formatting it.
-std::vector<std::string>& SparePieces() {
-    static std::vector<std::string> spare;
+// Pieces of files already handed over, kept for the next file: fresh memory
+// for every file of a large run costs more than formatting it.
+std::vector<std::unique_ptr<char[]>>& SparePieces() {
+    static std::vector<std::unique_ptr<char[]>> spare;
     return spare;
 }
 
@@ -30,18 +31,47 @@ constexpr std::size_t kMostSparePieces = 64;
 }  // namespace
 
 CGeneratedFile::~CGeneratedFile() {
-    std::vector<std::string>& spare = SparePieces();
-    for (std::string& piece : m_pieces) {
+    auto& spare = SparePieces();
+    for (Piece& piece : m_pieces) {
         if (spare.size() >= kMostSparePieces)
             break;
-        if (piece.capacity() >= kPieceSize) {
-            piece.clear();
-            spare.push_back(std::move(piece));
-        }
+        if (piece.data)
+            spare.push_back(std::move(piece.data));
     }
 }
 
+void CGeneratedFile::StartPiece() {
+    auto& spare = SparePieces();
+    Piece piece;
+    if (spare.empty()) {
+        piece.data.reset(new char[kPieceSize]);
+    } else {
+        piece.data = std::move(spare.back());
+        spare.pop_back();
+    }
+    m_pieces.push_back(std::move(piece));
+}
+
 void CGeneratedFile::Write(std::string_view text) {
+    // Most texts are a line or less and fit the current piece even if every
+    // byte were a line feed: copy them in one go.
+    if (!m_pieces.empty() && kPieceSize - m_pieces.back().size >= 2 * text.size()) {
+        Piece& piece = m_pieces.back();
+        char* out = piece.data.get() + piece.size;
+        while (!text.empty()) {
+            const void* found = std::memchr(text.data(), '\n', text.size());
+            std::size_t run = found ? static_cast<const char*>(found) - text.data() : text.size();
+            std::memcpy(out, text.data(), run);
+            out += run;
+            if (!found)
+                break;
+            *out++ = '\r';
+            *out++ = '\n';
+            text.remove_prefix(run + 1);
+        }
+        piece.size = static_cast<std::size_t>(out - piece.data.get());
+        return;
+    }
     std::size_t at = 0;
     for (;;) {
         std::size_t newline = text.find('\n', at);
@@ -57,33 +87,27 @@ void CGeneratedFile::Write(std::string_view text) {
 
 void CGeneratedFile::Append(std::string_view bytes) {
     while (!bytes.empty()) {
-        if (m_pieces.empty() || m_pieces.back().size() == kPieceSize) {
-            // Small files stay small; once a file is large, every piece is whole.
-            std::vector<std::string>& spare = SparePieces();
-            if (m_pieces.empty() || spare.empty()) {
-                bool first = m_pieces.empty();
-                m_pieces.emplace_back();
-                if (!first)
-                    m_pieces.back().reserve(kPieceSize);
-            } else {
-                m_pieces.push_back(std::move(spare.back()));
-                spare.pop_back();
-            }
-        }
-        std::string& piece = m_pieces.back();
-        std::size_t taken = std::min(bytes.size(), kPieceSize - piece.size());
-        piece.append(bytes.substr(0, taken));
+        if (m_pieces.empty() || m_pieces.back().size == kPieceSize)
+            StartPiece();
+        Piece& piece = m_pieces.back();
+        std::size_t taken = std::min(bytes.size(), kPieceSize - piece.size);
+        std::memcpy(piece.data.get() + piece.size, bytes.data(), taken);
+        piece.size += taken;
         bytes.remove_prefix(taken);
     }
 }
 
 std::vector<std::string_view> CGeneratedFile::PieceViews() const {
-    return std::vector<std::string_view>(m_pieces.begin(), m_pieces.end());
+    std::vector<std::string_view> views;
+    views.reserve(m_pieces.size());
+    for (const Piece& piece : m_pieces)
+        views.emplace_back(piece.data.get(), piece.size);
+    return views;
 }
 
 std::string CGeneratedFile::Bytes() const {
     std::string bytes;
-    for (const std::string& piece : m_pieces)
+    for (std::string_view piece : PieceViews())
         bytes += piece;
     return bytes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What every output file shares: how it is opened, written in text mode,
 // headed by its banner and handed over when closed.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,6 @@ class CGeneratedFile {
     const std::string& Path() const { return m_path; }
     // The directory that is created when missing; empty when the open is tried once only.
     std::string DirectoryToCreate() const { return m_createsDirectory ? m_directoryField : ""; }
-    const std::vector<std::string>& Pieces() const { return m_pieces; }
     std::vector<std::string_view> PieceViews() const;
     // All the bytes in one string: a copy, for checks and tests.
     std::string Bytes() const;
@@ -35,12 +35,18 @@ class CGeneratedFile {
     std::string& Scratch() { return m_scratch; }
 
   private:
+    struct Piece {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+    };
+
     void Append(std::string_view bytes);
+    void StartPiece();
 
     std::string m_path;
     std::string m_directoryField;
     bool m_createsDirectory;
-    std::vector<std::string> m_pieces;
+    std::vector<Piece> m_pieces;
     std::string m_scratch;
 };
 
