@@ -5,8 +5,10 @@
 #include "model/Wizard.h"
 #include "platform/Messages.h"
 #include "platform/Trace.h"
+#include "tests/support/ModelExpect.h"
 #include "tests/support/TempDir.h"
 
+using testing_support::ExpectSameModel;
 using testing_support::ReadBytes;
 using testing_support::ScopedCurrentDirectory;
 using testing_support::TempDir;
@@ -25,21 +27,6 @@ CWizard AlphaExample() {
     wizard.Structures = "struct T {\r\n};\r\n";
     wizard.Methods.Add({"Open", "int a"});
     return wizard;
-}
-
-void ExpectSameModel(const CWizard& a, const CWizard& b) {
-    EXPECT_EQ(a.Server, b.Server);
-    EXPECT_EQ(a.FullPathInclude, b.FullPathInclude);
-    EXPECT_EQ(a.FullPathSource, b.FullPathSource);
-    EXPECT_EQ(a.FullPathInterface, b.FullPathInterface);
-    EXPECT_EQ(a.OutputBufferSize, b.OutputBufferSize);
-    EXPECT_EQ(a.InputBufferSize, b.InputBufferSize);
-    EXPECT_EQ(a.SinkEventBufferSize, b.SinkEventBufferSize);
-    EXPECT_EQ(a.PipeTimeout, b.PipeTimeout);
-    EXPECT_EQ(a.BufferAllocation, b.BufferAllocation);
-    EXPECT_EQ(a.Structures, b.Structures);
-    EXPECT_EQ(a.Methods.Items(), b.Methods.Items());
-    EXPECT_EQ(a.Events.Items(), b.Events.Items());
 }
 
 CWizard ReadInto(const std::string& path) {

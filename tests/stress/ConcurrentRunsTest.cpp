@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/stress/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 using testing_support::ListDirectory;
@@ -71,8 +71,8 @@ TEST(ConcurrentRuns, EveryFileEndsWholeFromOneRunOrTheOther) {
         std::string own = dir / (std::string("alone-") + projects[i]);
         std::filesystem::create_directory(own);
         std::string project = dir / projects[i];
-        stress::ChildResult result =
-            stress::RunChild({MORVALEN_GEN, project}, kEnvironment, own, kTimeLimit);
+        testing_support::ChildResult result =
+            testing_support::RunChild({MORVALEN_GEN, project}, kEnvironment, own, kTimeLimit);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         alone[i] = Outputs(own);
     }
@@ -89,12 +89,12 @@ TEST(ConcurrentRuns, EveryFileEndsWholeFromOneRunOrTheOther) {
             for (const char* sub : kDirectories)
                 std::filesystem::remove_all(work + "/" + sub);
         }
-        stress::StartGate gate;
-        stress::Child a({MORVALEN_GEN, dir / "a.pid"}, kEnvironment, work, &gate);
-        stress::Child b({MORVALEN_GEN, dir / "b.pid"}, kEnvironment, work, &gate);
+        testing_support::StartGate gate;
+        testing_support::Child a({MORVALEN_GEN, dir / "a.pid"}, kEnvironment, work, &gate);
+        testing_support::Child b({MORVALEN_GEN, dir / "b.pid"}, kEnvironment, work, &gate);
         gate.Release();
-        stress::ChildResult results[2] = {a.Wait(kTimeLimit), b.Wait(kTimeLimit)};
-        for (const stress::ChildResult& result : results) {
+        testing_support::ChildResult results[2] = {a.Wait(kTimeLimit), b.Wait(kTimeLimit)};
+        for (const testing_support::ChildResult& result : results) {
             ASSERT_FALSE(result.timedOut);
             EXPECT_EQ(result.exitCode, 0) << result.err;
             EXPECT_EQ(result.err, "");

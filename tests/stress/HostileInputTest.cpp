@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/stress/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 using namespace std::string_literals;
@@ -124,7 +124,7 @@ struct Case {
     std::function<std::vector<std::string>(const TempDir&)> prepare;
     int exitCode;
     std::vector<std::string> errors;  // each appears in standard error
-    std::function<void(const TempDir&, const stress::ChildResult&)> check;
+    std::function<void(const TempDir&, const testing_support::ChildResult&)> check;
     long peakMiB = kSmallPeakMiB;
 };
 
@@ -167,7 +167,7 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
          },
          0,
          {},
-         [](const TempDir& dir, const stress::ChildResult&) {
+         [](const TempDir& dir, const testing_support::ChildResult&) {
              std::string written = ReadBytes(dir / "ifc/Big.pid");
              EXPECT_TRUE(Contains(written, "\r\nPipeTimeout=7\r\n"));
              EXPECT_LT(written.size(), 1024u);
@@ -189,7 +189,7 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
          },
          0,
          {},
-         [&writtenGeneral](const TempDir& dir, const stress::ChildResult&) {
+         [&writtenGeneral](const TempDir& dir, const testing_support::ChildResult&) {
              EXPECT_TRUE(FileHolds(dir / "ifc/Line.pid", writtenGeneral, 'y', 10 * kMiB,
                                    "\r\n[Methods]\r\n\r\n[Events]\r\n"));
          },
@@ -199,7 +199,7 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
          1,
          {"Error: file ifc\\Al\0pha.pid cannot be written: "s,
           "Error: file inc\\VarnokAl\0pha.h cannot be written: "s},
-         [](const TempDir& dir, const stress::ChildResult&) {
+         [](const TempDir& dir, const testing_support::ChildResult&) {
              // Nothing is written under a name cut short at the NUL.
              EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"p.pid", "src"}));
              EXPECT_EQ(ListDirectory(dir / "src"),
@@ -211,7 +211,7 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
                              "[Methods]\nName=Open\nParameters=int\0x\n"s)),
          0,
          {},
-         [](const TempDir& dir, const stress::ChildResult&) {
+         [](const TempDir& dir, const testing_support::ChildResult&) {
              std::string written = ReadBytes(dir / "ifc/Nul.pid");
              EXPECT_TRUE(Contains(written, "\r\nchar a[] = \"\0\";\r\n"s));
              EXPECT_TRUE(Contains(written, "\r\nParameters=int\0x\r\n"s));
@@ -223,7 +223,7 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
                              "[Methods]\nName=M\x80\nParameters=char \xe9\n")),
          0,
          {"Warning: server name \"Bad\xff\xfe\" is not a C++ identifier"},
-         [](const TempDir& dir, const stress::ChildResult&) {
+         [](const TempDir& dir, const testing_support::ChildResult&) {
              std::string written = ReadBytes(dir / "ifc/Bad\xff\xfe.pid");
              EXPECT_TRUE(Contains(written, "\r\n// \xc0\xaf \xed\xa0\x80 \xf8\x88\x80\r\n"));
              EXPECT_TRUE(Contains(written, "\r\nName=M\x80\r\nParameters=char \xe9\r\n"));
@@ -256,7 +256,7 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
                              "[Events]\nName=%p%p\nParameters=%*.*s\n")),
          0,
          {"Warning: server name \"P%s%n%x%%\" is not a C++ identifier"},
-         [](const TempDir& dir, const stress::ChildResult& result) {
+         [](const TempDir& dir, const testing_support::ChildResult& result) {
              EXPECT_TRUE(result.out.starts_with("ifc\\P%s%n%x%%.pid\n"));
              std::string written = ReadBytes(dir / "ifc/P%s%n%x%%.pid");
              EXPECT_TRUE(Contains(written, "\r\nServer=P%s%n%x%%\r\n"));
@@ -275,7 +275,7 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
                                  "\nFullPathInterface=" + kLongName + "\n")),
          1,
          {"Error: file " + kLongName + "\\Long.pid cannot be written: File name too long"},
-         [](const TempDir&, const stress::ChildResult& result) {
+         [](const TempDir&, const testing_support::ChildResult& result) {
              std::vector<std::string> lines = Lines(result.err);
              ASSERT_EQ(lines.size(), 9u);
              for (const std::string& line : lines) {
@@ -296,7 +296,7 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
          },
          0,
          {},
-         [](const TempDir& dir, const stress::ChildResult&) {
+         [](const TempDir& dir, const testing_support::ChildResult&) {
              EXPECT_TRUE(PathExists(dir / DeepDirectory('/') + "/Deep.pid"));
          }},
     };
@@ -306,7 +306,7 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
         TempDir dir;
         std::vector<std::string> argv = c.prepare(dir);
         argv.insert(argv.begin(), MORVALEN_GEN);
-        stress::ChildResult result = stress::RunChild(
+        testing_support::ChildResult result = testing_support::RunChild(
             argv, {"SOURCE_DATE_EPOCH=0", SanitizerOptions()}, dir.Path(), kTimeLimit);
         std::printf("[ stress   ] %s: %.2f s, %ld MiB\n", c.name, result.seconds,
                     result.peakKiB / 1024);

@@ -8,9 +8,11 @@
 #include <QTest>
 
 #include "platform/Trace.h"
+#include "tests/support/ModelExpect.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiSupport.h"
 
+using testing_support::ExpectSameModel;
 using testing_support::ListDirectory;
 using testing_support::PathExists;
 using testing_support::TempDir;
@@ -22,21 +24,6 @@ CWizard Defaults() {
     CWizard model;
     model.Reset();
     return model;
-}
-
-void ExpectModel(const CWizard& actual, const CWizard& expected) {
-    EXPECT_EQ(actual.Server, expected.Server);
-    EXPECT_EQ(actual.FullPathInclude, expected.FullPathInclude);
-    EXPECT_EQ(actual.FullPathSource, expected.FullPathSource);
-    EXPECT_EQ(actual.FullPathInterface, expected.FullPathInterface);
-    EXPECT_EQ(actual.OutputBufferSize, expected.OutputBufferSize);
-    EXPECT_EQ(actual.InputBufferSize, expected.InputBufferSize);
-    EXPECT_EQ(actual.SinkEventBufferSize, expected.SinkEventBufferSize);
-    EXPECT_EQ(actual.PipeTimeout, expected.PipeTimeout);
-    EXPECT_EQ(actual.BufferAllocation, expected.BufferAllocation);
-    EXPECT_EQ(actual.Structures, expected.Structures);
-    EXPECT_EQ(actual.Methods.Items(), expected.Methods.Items());
-    EXPECT_EQ(actual.Events.Items(), expected.Events.Items());
 }
 
 void PressRun(ProgramSession& session) {
@@ -112,7 +99,7 @@ TEST(Sheet, CancellingTheOpenDialogShowsNoSheet) {
     session.Open("");
     EXPECT_EQ(session.Sheet(), nullptr);
     EXPECT_EQ(theApp.g_bOpenProject, 1);
-    ExpectModel(session.Model(), Defaults());
+    ExpectSameModel(session.Model(), Defaults());
     EXPECT_EQ(session.Main().GetDlgItemText(1006), "");
     EXPECT_TRUE(session.FileList().empty());
     ASSERT_EQ(session.m_dialogs.m_openRequests.size(), 1u);
@@ -181,7 +168,7 @@ TEST(Sheet, RunWithAnEmptyServerNameChangesNothing) {
     EXPECT_EQ(session.m_dialogs.m_titles, std::vector<std::string>{"Morvalen"});
     ASSERT_NE(session.Sheet(), nullptr);
     EXPECT_EQ(session.Sheet()->GetActiveIndex(), 0);
-    ExpectModel(session.Model(), Defaults());
+    ExpectSameModel(session.Model(), Defaults());
     EXPECT_TRUE(ListDirectory(dir.Path()).empty());
     EXPECT_TRUE(session.FileList().empty());
 
@@ -207,12 +194,12 @@ TEST(Sheet, RunReadsPagesNeverShownFromTheModel) {
     expected.FullPathInclude = dir / "inc";
     expected.FullPathSource = dir / "src";
     expected.FullPathInterface = dir / "ifc";
-    ExpectModel(session.Model(), expected);
+    ExpectSameModel(session.Model(), expected);
     EXPECT_TRUE(PathExists(dir / "ifc/Alpha.pid"));
 
     // A new sheet starts from the defaults again.
     session.New();
-    ExpectModel(session.Model(), Defaults());
+    ExpectSameModel(session.Model(), Defaults());
     EXPECT_EQ(session.ShowPage<CGeneral>(0).GetDlgItemText(1000), "");
 }
 

@@ -1,4 +1,4 @@
-#include "tests/stress/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace stress {
+namespace testing_support {
 
 namespace {
 
@@ -45,17 +45,23 @@ std::string ReadBack(int fd) {
     return text;
 }
 
+// The calling process's environment with the extra entries: "NAME=value"
+// replaces NAME, a bare "NAME" removes it.
 std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         std::string text = *entry;
         bool replaced = false;
         for (const std::string& e : extra)
-            replaced = replaced || text.starts_with(e.substr(0, e.find('=') + 1));
+            replaced = replaced || nameOf(text) == nameOf(e);
         if (!replaced)
             environment.push_back(text);
     }
-    environment.insert(environment.end(), extra.begin(), extra.end());
+    for (const std::string& e : extra) {
+        if (e.find('=') != std::string::npos)
+            environment.push_back(e);
+    }
     return environment;
 }
 
@@ -167,4 +173,4 @@ ChildResult RunChild(const std::vector<std::string>& argv,
     return child.Wait(limit);
 }
 
-}  // namespace stress
+}  // namespace testing_support

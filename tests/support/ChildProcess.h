@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace stress {
+namespace testing_support {
 
 struct ChildResult {
     bool timedOut = false;
@@ -38,8 +38,8 @@ class StartGate {
 class Child {
   public:
     // Starts argv[0] in workingDirectory with this environment plus extra
-    // entries ("NAME=value" replaces NAME). stdin is empty; stdout and stderr
-    // go to unnamed files, so that no pipe can fill and stall the child.
+    // entries ("NAME=value" replaces NAME, a bare "NAME" removes it). stdin is empty; stdout and
+    // stderr go to unnamed files, so that no pipe can fill and stall the child.
     Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
           const std::string& workingDirectory, StartGate* gate = nullptr);
     ~Child();
@@ -61,4 +61,4 @@ ChildResult RunChild(const std::vector<std::string>& argv,
                      const std::vector<std::string>& extraEnvironment,
                      const std::string& workingDirectory, std::chrono::milliseconds limit);
 
-}  // namespace stress
+}  // namespace testing_support
