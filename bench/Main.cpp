@@ -15,9 +15,10 @@
 #include <memory>
 
 #include "bench/Bench.h"
-#include "generator/Conventions.h"
+#include "model/Wizard.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
+#include "platform/OutputTarget.h"
 
 extern char** environ;
 
@@ -38,28 +39,28 @@ struct OutputFile {
     std::string bytes;
 };
 
-// Keeps what the generators hand over instead of writing it.
-class CCaptureTarget : public COutputTarget {
+// Takes what the generators hand over and throws it away.
+class CDiscardTarget : public platform::COutputTarget {
   public:
-    void Deliver(const CGeneratedFile& file) override {
-        files.push_back({platform::HostPath(file.Path()), file.Bytes()});
-    }
-    std::vector<OutputFile> files;
-};
-
-class CDiscardTarget : public COutputTarget {
-  public:
-    void Deliver(const CGeneratedFile& file) override {
-        benchmark::DoNotOptimize(file.PieceViews().data());
+    class CDelivery : public platform::COutputDelivery {
+      public:
+        void Take(std::string_view bytes) override { benchmark::DoNotOptimize(bytes.data()); }
+        void Finish() override {}
+    };
+    std::unique_ptr<platform::COutputDelivery> Open(const platform::OutputFileRequest&) override {
+        return std::make_unique<CDelivery>();
     }
 };
 
 std::vector<OutputFile> Capture(CWizard& wizard) {
-    CCaptureTarget capture;
-    COutputTarget* previous = SetOutputTarget(&capture);
+    platform::CMemoryTarget capture;
+    platform::COutputTarget* previous = platform::SetOutputTarget(&capture);
     wizard.GenerateAll();
-    SetOutputTarget(previous);
-    return std::move(capture.files);
+    platform::SetOutputTarget(previous);
+    std::vector<OutputFile> files;
+    for (const platform::CMemoryTarget::File& file : capture.Files())
+        files.push_back({platform::HostPath(file.path), file.bytes});
+    return files;
 }
 
 // One size: a model generating into gen/, and the same bytes for lim/
@@ -122,10 +123,10 @@ void GenerateToDisk(benchmark::State& state) {
 void GenerateInMemory(benchmark::State& state) {
     Case& c = GetCase(static_cast<int>(state.range(0)));
     CDiscardTarget discard;
-    COutputTarget* previous = SetOutputTarget(&discard);
+    platform::COutputTarget* previous = platform::SetOutputTarget(&discard);
     for (auto _ : state)
         c.model.GenerateAll();
-    SetOutputTarget(previous);
+    platform::SetOutputTarget(previous);
     state.SetBytesProcessed(static_cast<int64_t>(c.bytes) * state.iterations());
 }
 

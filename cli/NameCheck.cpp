@@ -4,7 +4,7 @@
 #include <map>
 #include <string_view>
 
-#include "generator/Conventions.h"
+#include "generator/Banner.h"
 #include "platform/Format.h"
 
 namespace {

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "cli/NameCheck.h"
-#include "generator/Conventions.h"
+#include "generator/OutputFiles.h"
 #include "model/Wizard.h"
 #include "platform/Clock.h"
+#include "platform/DiskTarget.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/Scoped.h"
 
 namespace {
 
@@ -62,61 +64,6 @@ int BadUsage(const std::string& message) {
     std::fputs(kUsage, stderr);
     return kBadUsage;
 }
-
-// Whether the file on disk is up to date. Like build tools want it, the
-// banner's date and time do not count unless they are reproducible.
-bool UpToDate(const CGeneratedFile& file, bool compareDates) {
-    // The banner, if any, lies within the first piece.
-    const std::vector<std::string_view> pieces = file.PieceViews();
-    std::string_view bytes = pieces.empty() ? std::string_view() : pieces.front();
-    std::size_t ignoreBegin = 0;
-    std::size_t ignoreEnd = 0;
-    constexpr std::string_view kDateLine = "//  Date (dd-mm-yyyy):  ";
-    constexpr int kBannerLines = 5;
-    std::size_t line = 0;
-    for (int n = 0; !compareDates && n < kBannerLines && line < bytes.size(); ++n) {
-        std::size_t end = bytes.find('\n', line);
-        if (end == std::string_view::npos)
-            break;
-        if (bytes.substr(line).starts_with(kDateLine)) {
-            ignoreBegin = line + kDateLine.size();
-            ignoreEnd = end;
-            break;
-        }
-        line = end + 1;
-    }
-    return platform::FileHoldsBytes(file.Path(), pieces, ignoreBegin, ignoreEnd);
-}
-
-// Delivers files to disk, leaving those that are already up to date alone.
-class CUpdateTarget : public COutputTarget {
-  public:
-    explicit CUpdateTarget(bool compareDates) : m_compareDates(compareDates) {}
-    void Deliver(const CGeneratedFile& file) override {
-        if (!UpToDate(file, m_compareDates))
-            m_disk.Deliver(file);
-    }
-    int Failures() const { return m_disk.Failures(); }
-
-  private:
-    bool m_compareDates;
-    CDiskTarget m_disk;
-};
-
-// Writes nothing; remembers each file that is not up to date.
-class CCheckTarget : public COutputTarget {
-  public:
-    explicit CCheckTarget(bool compareDates) : m_compareDates(compareDates) {}
-    void Deliver(const CGeneratedFile& file) override {
-        if (!UpToDate(file, m_compareDates))
-            m_outOfDate.push_back(file.Path());
-    }
-    const std::vector<std::string>& OutOfDate() const { return m_outOfDate; }
-
-  private:
-    bool m_compareDates;
-    std::vector<std::string> m_outOfDate;
-};
 
 bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
     for (int i = 1; i < argc; ++i) {
@@ -187,8 +134,8 @@ int main(int argc, char** argv) {
     wizard.Reset();
     if (!wizard.ReadProjectFile(options.project))
         return kBadUsage;
-    if (wizard.Server.empty()) {
-        PrintError("Error: Server name is empty!");
+    if (std::string error = ServerNameError(wizard.Server); !error.empty()) {
+        PrintError(error);
         return kBadUsage;
     }
 
@@ -205,21 +152,23 @@ int main(int argc, char** argv) {
         return kDone;
     }
 
-    if (options.check) {
-        CCheckTarget check(reproducible);
-        SetOutputTarget(&check);
+    // Like build tools want it, the banner's date and time do not count as a
+    // change unless they are reproducible.
+    platform::DiskOptions disk;
+    disk.mode = options.check ? platform::DiskOptions::Mode::Check
+                              : platform::DiskOptions::Mode::WriteChanged;
+    disk.clockBytesCount = reproducible;
+    platform::CDiskTarget target(disk);
+    {
+        platform::Scoped<platform::SetOutputTarget> installed(&target);
         wizard.GenerateAll();
-        SetOutputTarget(nullptr);
-        for (const std::string& path : check.OutOfDate())
-            PrintLine(platform::Format("%s is not up to date", path));
-        return check.OutOfDate().empty() ? kDone : kFailed;
     }
-
-    CUpdateTarget update(reproducible);
-    SetOutputTarget(&update);
-    wizard.GenerateAll();
-    SetOutputTarget(nullptr);
+    if (options.check) {
+        for (const std::string& path : target.OutOfDate())
+            PrintLine(platform::Format("%s is not up to date", path));
+        return target.OutOfDate().empty() ? kDone : kFailed;
+    }
     for (const std::string& path : outputs)
         PrintLine(path);
-    return update.Failures() == 0 ? kDone : kFailed;
+    return target.Failures() == 0 ? kDone : kFailed;
 }

@@ -1,15 +1,15 @@
 #include <string>
 
-#include "generator/Conventions.h"
+#include "generator/Banner.h"
 #include "model/Wizard.h"
 #include "platform/Format.h"
 
 // The client's SinkProcessing: one case per event, keyed by the event
 // identifier in the first four bytes of the message.
 void CWizard::WriteClientDispatch() {
-    CGeneratedFile out = OpenGeneratedFile(
-        platform::Format("%s\\GVarnok%sClient.cpp", FullPathSource, Server), FullPathSource);
-    WriteFileBanner(out, "//  File: GVarnok%sClient.cpp\n", BannerForm::Short, Server);
+    const COutputFile& file = OutputFileRow(OutputFileId::ClientDispatch);
+    platform::CGeneratedFile out = OpenOutputFile(*this, file);
+    WriteFileBanner(out, file, Server);
 
     Print(out, "#include \"StdAfx.h\"\n");
     Print(out, "#include \"Varnok.h\"\n");

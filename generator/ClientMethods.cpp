@@ -1,15 +1,15 @@
 #include <string>
 
-#include "generator/Conventions.h"
+#include "generator/Banner.h"
 #include "model/Wizard.h"
 #include "platform/Format.h"
 
 // The client's bodies for the user to complete: a request function per method
 // that sends the method identifier, and an empty sink handler per event.
 void CWizard::WriteClientMethods() {
-    CGeneratedFile out = OpenGeneratedFile(
-        platform::Format("%s\\Varnok%sClientMethods.cpp", FullPathSource, Server), FullPathSource);
-    WriteFileBanner(out, "//  File: Varnok%sClientMethods.cpp\n", BannerForm::Long, Server);
+    const COutputFile& file = OutputFileRow(OutputFileId::ClientMethods);
+    platform::CGeneratedFile out = OpenOutputFile(*this, file);
+    WriteFileBanner(out, file, Server);
 
     Print(out, "#include \"StdAfx.h\"\n");
     Print(out, "#include \"Varnok.h\"\n");

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/Conventions.h"
+#include "generator/Banner.h"
 #include "model/Wizard.h"
 #include "platform/Format.h"
 
@@ -13,9 +13,9 @@ void CWizard::WriteInterfaceHeader() {
     const std::vector<CInterfaceItem>& methods = Methods.Items();
     const std::vector<CInterfaceItem>& events = Events.Items();
 
-    CGeneratedFile out = OpenGeneratedFile(
-        platform::Format("%s\\Varnok%s.h", FullPathInclude, Server), FullPathInclude);
-    WriteFileBanner(out, "//  File: Varnok%s.h\n", BannerForm::Short, Server);
+    const COutputFile& file = OutputFileRow(OutputFileId::InterfaceHeader);
+    platform::CGeneratedFile out = OpenOutputFile(*this, file);
+    WriteFileBanner(out, file, Server);
 
     Print(out, "#define %s_OUTPUT_BUFFER_SIZE        %s\n", su, OutputBufferSize);
     Print(out, "#define %s_INPUT_BUFFER_SIZE        %s\n", su, InputBufferSize);

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "generator/Conventions.h"
+#include "generator/Banner.h"
 #include "model/Wizard.h"
 #include "platform/Format.h"
 
@@ -155,8 +155,8 @@ std::string ReplaceMarkers(std::string_view line, const std::string& text) {
 void CWizard::WriteLibraryProject() {
     const std::string su = UpperCase(Server);
 
-    CGeneratedFile out = OpenGeneratedFile(
-        platform::Format("%s\\Connection%s.dsp", FullPathSource, Server), FullPathSource);
+    platform::CGeneratedFile out =
+        OpenOutputFile(*this, OutputFileRow(OutputFileId::LibraryProject));
     for (const char* line : kProjectLines)
         Print(out, "%s\n", ReplaceMarkers(line, su));
     CloseGeneratedFile(out);

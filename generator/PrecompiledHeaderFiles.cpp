@@ -1,6 +1,6 @@
 #include <iterator>
 
-#include "generator/Conventions.h"
+#include "generator/OutputFiles.h"
 #include "model/Wizard.h"
 #include "platform/Format.h"
 
@@ -47,14 +47,14 @@ static_assert(std::size(kHeaderLines) == 24);
 }  // namespace
 
 void CWizard::WritePrecompiledHeaderFiles() {
-    CGeneratedFile source =
-        OpenGeneratedFile(platform::Format("%s\\stdafx.cpp", FullPathSource), FullPathSource);
+    platform::CGeneratedFile source =
+        OpenOutputFile(*this, OutputFileRow(OutputFileId::PrecompiledSource));
     for (const char* line : kSourceLines)
         Print(source, "%s", line);
     CloseGeneratedFile(source);
 
-    // The directory has just received stdafx.cpp, so the header is tried once.
-    CGeneratedFile header = OpenFileOnce(platform::Format("%s\\stdafx.h", FullPathSource));
+    platform::CGeneratedFile header =
+        OpenOutputFile(*this, OutputFileRow(OutputFileId::PrecompiledHeader));
     for (const char* line : kHeaderLines)
         Print(header, "%s", line);
     CloseGeneratedFile(header);

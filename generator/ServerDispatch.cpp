@@ -1,15 +1,15 @@
 #include <string>
 
-#include "generator/Conventions.h"
+#include "generator/Banner.h"
 #include "model/Wizard.h"
 #include "platform/Format.h"
 
 // The server's UserProcessing: one case per method, keyed by the request
 // identifier in the first four bytes of the request.
 void CWizard::WriteServerDispatch() {
-    CGeneratedFile out = OpenGeneratedFile(
-        platform::Format("%s\\GVarnok%sServer.cpp", FullPathSource, Server), FullPathSource);
-    WriteFileBanner(out, "//  File: GVarnok%sServer.cpp\n", BannerForm::Short, Server);
+    const COutputFile& file = OutputFileRow(OutputFileId::ServerDispatch);
+    platform::CGeneratedFile out = OpenOutputFile(*this, file);
+    WriteFileBanner(out, file, Server);
 
     Print(out, "#include \"StdAfx.h\"\n");
     Print(out, "#include \"Varnok.h\"\n");

@@ -1,15 +1,15 @@
 #include <string>
 
-#include "generator/Conventions.h"
+#include "generator/Banner.h"
 #include "model/Wizard.h"
 #include "platform/Format.h"
 
 // The server's bodies for the user to complete: an empty handler per method
 // and a sender per event that writes the event identifier to every client.
 void CWizard::WriteServerMethods() {
-    CGeneratedFile out = OpenGeneratedFile(
-        platform::Format("%s\\Varnok%sServerMethods.cpp", FullPathSource, Server), FullPathSource);
-    WriteFileBanner(out, "//  File: Varnok%sServerMethods.cpp\n", BannerForm::Long, Server);
+    const COutputFile& file = OutputFileRow(OutputFileId::ServerMethods);
+    platform::CGeneratedFile out = OpenOutputFile(*this, file);
+    WriteFileBanner(out, file, Server);
 
     // How a handler replies; written once, whatever the lists hold.
     Print(out, "// You can use the following code as a sample for reply to Client \n\n");

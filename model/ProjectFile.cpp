@@ -1,8 +1,9 @@
 #include <string_view>
 
-#include "generator/Conventions.h"
 #include "model/Wizard.h"
 #include "platform/Files.h"
+#include "platform/Format.h"
+#include "platform/GeneratedFile.h"
 #include "platform/Messages.h"
 #include "platform/Trace.h"
 
@@ -74,8 +75,8 @@ int IsSectionHeader(std::string_view line, std::string_view header) {
 }
 
 void CWizard::WriteProjectFile() {
-    std::string path = platform::Format("%s\\%s.pid", FullPathInterface, Server);
-    CGeneratedFile out = OpenGeneratedFile(path, FullPathInterface);
+    platform::CGeneratedFile out = OpenGeneratedFile(
+        platform::Format(kProjectFilePathFormat, FullPathInterface, Server), FullPathInterface);
     Print(out, "[General]\n");
     Print(out, "Server=%s\n", Server);
     Print(out, "FullPathInclude=%s\n", FullPathInclude);

@@ -31,6 +31,9 @@ class CInterfaceItemArray {
     std::vector<CInterfaceItem> m_items;
 };
 
+// The project file's path: the interface directory and the server name.
+inline constexpr char kProjectFilePathFormat[] = "%s\\%s.pid";
+
 class CWizard {
   public:
     CWizard() = default;

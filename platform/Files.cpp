@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,59 +41,61 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool Exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+bool Exists(FileSystem& files, const std::string& path) {
+    LinkStatus status;
+    return files.Status(path, status) == 0 && status.exists;
+}
+
+// Another user's symbolic link could send the output anywhere: a name that
+// matches only when case is ignored is taken when it is not one.
+bool TrustedMatch(FileSystem& files, const std::string& path) {
+    LinkStatus status;
+    if (files.Status(path, status) != 0 || !status.exists)
+        return false;
+    return !status.symbolicLink || status.owner == ::geteuid() || status.owner == 0;
 }
 
 // The name in directory that equals name but for letter case, or name itself.
-std::string MatchInDirectory(const std::string& directory, const std::string& name) {
-    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-    if (dir == nullptr)
+std::string MatchInDirectory(FileSystem& files, const std::string& directory,
+                             const std::string& name) {
+    std::vector<std::string> entries;
+    if (files.ListDirectory(directory, entries) != 0)
         return name;
     std::vector<std::string> matches;
-    while (dirent* entry = ::readdir(dir)) {
-        if (SameIgnoringAsciiCase(entry->d_name, name))
-            matches.emplace_back(entry->d_name);
+    for (std::string& entry : entries) {
+        if (SameIgnoringAsciiCase(entry, name))
+            matches.push_back(std::move(entry));
     }
-    ::closedir(dir);
-    if (matches.empty())
-        return name;
     std::sort(matches.begin(), matches.end());
-    return matches.front();
-}
-
-int WriteAll(FileSystem& files, int fd, std::span<const std::string_view> pieces) {
-    for (std::string_view piece : pieces) {
-        if (int error = files.Write(fd, piece.data(), piece.size()))
-            return error;
+    std::string prefix = directory;
+    if (prefix.back() != '/')
+        prefix += '/';
+    for (const std::string& match : matches) {
+        if (TrustedMatch(files, prefix + match))
+            return match;
     }
-    return 0;
-}
-
-// A NUL byte would cut the name short at the system call: refuse such paths.
-bool HoldsNul(std::string_view path) {
-    return path.find('\0') != std::string_view::npos;
-}
-
-mode_t DefaultPermissions() {
-    static const mode_t permissions = [] {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        return static_cast<mode_t>(0666 & ~mask);
-    }();
-    return permissions;
+    return name;
 }
 
 }  // namespace
 
-std::string HostPath(std::string_view windowsPath) {
+bool HoldsNul(std::string_view path) {
+    return path.find('\0') != std::string_view::npos;
+}
+
+std::string HostPath(std::string_view windowsPath, std::string_view root) {
+    FileSystem& files = Files();
     std::string path(windowsPath);
     std::replace(path.begin(), path.end(), '\\', '/');
-    if (path.empty() || Exists(path))
-        return path;
-    // Walk the components; past the first one that cannot be found, keep the rest as written.
     std::string resolved;
+    if (!root.empty() && (path.empty() || path[0] != '/')) {
+        resolved = root;
+        if (resolved.back() != '/')
+            resolved += '/';
+    }
+    if (path.empty() || Exists(files, resolved + path))
+        return resolved + path;
+    // Walk the components; past the first one that cannot be found, keep the rest as written.
     std::size_t at = 0;
     if (path[0] == '/') {
         resolved = "/";
@@ -104,9 +107,9 @@ std::string HostPath(std::string_view windowsPath) {
             slash = path.size();
         std::string name = path.substr(at, slash - at);
         std::string candidate = resolved + name;
-        if (!name.empty() && name != "." && name != ".." && !Exists(candidate)) {
+        if (!name.empty() && name != "." && name != ".." && !Exists(files, candidate)) {
             std::string directory = resolved.empty() ? std::string(".") : resolved;
-            std::string match = MatchInDirectory(directory, name);
+            std::string match = MatchInDirectory(files, directory, name);
             if (match == name) {
                 resolved += path.substr(at);
                 return resolved;
@@ -134,19 +137,51 @@ int FileSystem::Status(const std::string& path, FileStatus& status) {
     status.regular = S_ISREG(st.st_mode);
     status.directory = S_ISDIR(st.st_mode);
     status.permissions = st.st_mode & 07777;
+    status.device = st.st_dev;
+    status.inode = st.st_ino;
     // A file without any write permission counts as write-protected, also for root.
     status.writable = (st.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
     return 0;
 }
 
-int FileSystem::CreateTemporary(const std::string& target, mode_t permissions, int& fd,
-                                std::string& temporaryPath) {
-    std::size_t slash = target.rfind('/');
-    std::string directory =
-        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string pattern = directory + "." + name + ".morvalen-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
+int FileSystem::Status(const std::string& path, LinkStatus& status) {
+    status = LinkStatus{};
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
+    status.exists = true;
+    status.symbolicLink = S_ISLNK(st.st_mode);
+    status.owner = st.st_uid;
+    return 0;
+}
+
+int FileSystem::ListDirectory(const std::string& path, std::vector<std::string>& names) {
+    names.clear();
+    DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
+    if (dir == nullptr)
+        return errno;
+    errno = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    int error = errno;
+    ::closedir(dir);
+    return error;
+}
+
+mode_t FileSystem::CreationMask() {
+    // The only way to read the mask sets it; put it straight back.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+int FileSystem::CreateTemporary(const std::string& directory, const std::string& pattern,
+                                mode_t permissions, int& fd, std::string& temporaryPath) {
+    std::string path = directory.empty() ? pattern : directory + "/" + pattern;
+    std::vector<char> buffer(path.begin(), path.end());
     buffer.push_back('\0');
     fd = ::mkostemp(buffer.data(), O_CLOEXEC);
     if (fd < 0)
@@ -220,6 +255,21 @@ long FileSystem::Read(int fd, char* data, std::size_t size) {
     }
 }
 
+int FileSystem::LockDirectory(const std::string& path, int& fd) {
+    fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            int error = errno;
+            ::close(fd);
+            fd = -1;
+            return error;
+        }
+    }
+    return 0;
+}
+
 FileSystem& Files() {
     return Installed() != nullptr ? *Installed() : HostFiles();
 }
@@ -242,101 +292,17 @@ int MakeDirectory(std::string_view windowsPath) {
     return Files().MakeDirectory(HostPath(windowsPath));
 }
 
-std::string ReplaceFileContents(std::string_view windowsPath, std::string_view bytes,
-                                std::string_view directoryToCreate) {
-    const std::string_view pieces[] = {bytes};
-    return ReplaceFileContents(windowsPath, pieces, directoryToCreate);
-}
-
-std::string ReplaceFileContents(std::string_view windowsPath,
-                                std::span<const std::string_view> pieces,
-                                std::string_view directoryToCreate) {
-    if (HoldsNul(windowsPath) || HoldsNul(directoryToCreate))
-        return "the path holds a NUL byte";
-    FileSystem& files = Files();
-    std::string target = HostPath(windowsPath);
-    FileStatus status;
-    if (int error = files.Status(target, status))
-        return ReasonText(error);
-    if (status.exists && !status.regular)
-        return ReasonText(status.directory ? EISDIR : kNotRegularFile);
-    if (status.exists && !status.writable)
-        return "file is write-protected";
-    mode_t permissions = status.exists ? status.permissions : DefaultPermissions();
-
-    int fd = -1;
-    std::string temporary;
-    int error = files.CreateTemporary(target, permissions, fd, temporary);
-    if (error == ENOENT && !directoryToCreate.empty()) {
-        int made = files.MakeDirectory(HostPath(directoryToCreate));
-        if (made != 0 && made != EEXIST)
-            return ReasonText(made);
-        target = HostPath(windowsPath);
-        error = files.CreateTemporary(target, permissions, fd, temporary);
-    }
-    if (error != 0)
-        return ReasonText(error);
-
-    // No sync to the disk: the rename already keeps the previous file whole,
-    // and a sync per file would cost more than the writing itself.
-    error = WriteAll(files, fd, pieces);
-    int closeError = files.Close(fd);
-    if (error == 0)
-        error = closeError;
-    if (error == 0)
-        error = files.Replace(temporary, target);
-    if (error != 0) {
-        files.Remove(temporary);
-        return ReasonText(error);
-    }
-    return std::string();
-}
-
-bool FileHoldsBytes(std::string_view windowsPath, std::span<const std::string_view> pieces,
-                    std::size_t ignoreBegin, std::size_t ignoreEnd) {
-    if (HoldsNul(windowsPath))
-        return false;
-    FileSystem& files = Files();
-    int fd = -1;
-    if (files.OpenForReading(HostPath(windowsPath), fd) != 0)
-        return false;
-    std::size_t largest = 1;
-    for (std::string_view piece : pieces)
-        largest = std::max(largest, piece.size());
-    std::vector<char> buffer(largest);
-    // Reads exactly size bytes unless the file ends first.
-    auto readFully = [&](std::size_t size) -> long {
-        std::size_t got = 0;
-        while (got < size) {
-            long n = files.Read(fd, buffer.data() + got, size - got);
-            if (n <= 0)
-                return n < 0 ? n : static_cast<long>(got);
-            got += static_cast<std::size_t>(n);
-        }
-        return static_cast<long>(got);
-    };
-    std::size_t at = 0;
-    bool same = true;
-    for (std::string_view piece : pieces) {
-        if (readFully(piece.size()) != static_cast<long>(piece.size())) {
-            same = false;
+long ReadFully(FileSystem& files, int fd, char* data, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        long n = files.Read(fd, data + got, size - got);
+        if (n < 0)
+            return n;
+        if (n == 0)
             break;
-        }
-        std::size_t end = at + piece.size();
-        auto sameRange = [&](std::size_t from, std::size_t to) {
-            return from >= to || std::memcmp(buffer.data() + (from - at),
-                                             piece.data() + (from - at), to - from) == 0;
-        };
-        same = sameRange(at, std::min(end, std::max(at, ignoreBegin))) &&
-               sameRange(std::max(at, std::max(ignoreBegin, ignoreEnd)), end);
-        if (!same)
-            break;
-        at = end;
+        got += static_cast<std::size_t>(n);
     }
-    if (same)
-        same = readFully(1) == 0;  // nothing more on disk
-    files.Close(fd);
-    return same;
+    return static_cast<long>(got);
 }
 
 TextReader::~TextReader() {

@@ -6,16 +6,18 @@
 #include <sys/types.h>
 
 #include <cstddef>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
 // Each backslash becomes a directory separator. Names are looked up without
 // regard to the case of a to z when the exact name does not exist, as on the
-// file system the paths were written for ("StdAfx.h" finds "stdafx.h").
-std::string HostPath(std::string_view windowsPath);
+// file system the paths were written for ("StdAfx.h" finds "stdafx.h"); that
+// lookup never takes another user's symbolic link. A relative path is taken
+// from root when root is given, else from the current directory.
+std::string HostPath(std::string_view windowsPath, std::string_view root = {});
 
 struct FileStatus {
     bool exists = false;
@@ -23,6 +25,15 @@ struct FileStatus {
     bool directory = false;
     bool writable = false;
     mode_t permissions = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// What a directory entry itself is, without following a symbolic link.
+struct LinkStatus {
+    bool exists = false;
+    bool symbolicLink = false;
+    uid_t owner = 0;
 };
 
 // The door to the host's files. Every operation gives 0 or an errno value.
@@ -31,9 +42,15 @@ class FileSystem {
     virtual ~FileSystem() = default;
     virtual int MakeDirectory(const std::string& path);
     virtual int Status(const std::string& path, FileStatus& status);
-    // Creates a new, empty file beside target, open for writing, with the given permissions.
-    virtual int CreateTemporary(const std::string& target, mode_t permissions, int& fd,
-                                std::string& temporaryPath);
+    // Gives 0 with exists false for a missing entry.
+    virtual int Status(const std::string& path, LinkStatus& status);
+    virtual int ListDirectory(const std::string& path, std::vector<std::string>& names);
+    // The permission bits a new file does not get.
+    virtual mode_t CreationMask();
+    // Creates a new, empty file in directory ("" for the current one) named by
+    // the pattern, whose trailing XXXXXX become unique, open for writing.
+    virtual int CreateTemporary(const std::string& directory, const std::string& pattern,
+                                mode_t permissions, int& fd, std::string& temporaryPath);
     virtual int Write(int fd, const char* data, std::size_t size);
     virtual int Close(int fd);
     virtual int Replace(const std::string& from, const std::string& to);
@@ -42,6 +59,8 @@ class FileSystem {
     virtual int OpenForReading(const std::string& path, int& fd);
     // Reads up to size bytes; gives the count (0 at the end) or -errno.
     virtual long Read(int fd, char* data, std::size_t size);
+    // Waits for an exclusive advisory lock on a directory; it lasts until fd is closed.
+    virtual int LockDirectory(const std::string& path, int& fd);
 };
 
 FileSystem& Files();
@@ -57,22 +76,11 @@ std::string ReasonText(int error);
 // Creates one directory level; its parent must exist. Gives 0 or an errno value.
 int MakeDirectory(std::string_view windowsPath);
 
-// Replaces the file's content with the pieces, one after the other, or leaves
-// the previous file whole. The bytes go to a temporary file beside the target,
-// which replaces it only once completely written and closed. When the
-// directory is missing and directoryToCreate is not empty, that directory is
-// created (one level) and the file tried once more. Gives "" on success, else
-// the reason.
-std::string ReplaceFileContents(std::string_view windowsPath,
-                                std::span<const std::string_view> pieces,
-                                std::string_view directoryToCreate);
-std::string ReplaceFileContents(std::string_view windowsPath, std::string_view bytes,
-                                std::string_view directoryToCreate);
+// A NUL byte would cut a name short at the system call: such paths are refused.
+bool HoldsNul(std::string_view path);
 
-// True when the file exists and holds exactly the pieces, one after the
-// other; the bytes from ignoreBegin to ignoreEnd may differ.
-bool FileHoldsBytes(std::string_view windowsPath, std::span<const std::string_view> pieces,
-                    std::size_t ignoreBegin = 0, std::size_t ignoreEnd = 0);
+// Reads until size bytes are in or the file ends; gives the count or -errno.
+long ReadFully(FileSystem& files, int fd, char* data, std::size_t size);
 
 // Reads a file in text mode: each line with its line end turned into "\n"
 // (from CR LF or a lone LF); lines of any length are read whole.

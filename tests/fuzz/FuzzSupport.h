@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "generator/Conventions.h"
 #include "model/Wizard.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
+#include "platform/OutputTarget.h"
 
 namespace fuzz {
 
@@ -47,16 +47,6 @@ class MemoryFiles : public platform::FileSystem {
     std::size_t m_at = 0;
 };
 
-// Keeps the bytes of the last file written.
-class CaptureTarget : public COutputTarget {
-  public:
-    void Deliver(const CGeneratedFile& file) override { m_bytes = file.Bytes(); }
-    const std::string& Bytes() const { return m_bytes; }
-
-  private:
-    std::string m_bytes;
-};
-
 inline bool SameModel(const CWizard& a, const CWizard& b) {
     return a.Server == b.Server && a.FullPathInclude == b.FullPathInclude &&
            a.FullPathSource == b.FullPathSource && a.FullPathInterface == b.FullPathInterface &&
@@ -80,7 +70,7 @@ inline void Check(bool condition, const char* what) {
 struct Harness {
     Harness() {
         platform::InstallFileSystem(&files);
-        SetOutputTarget(&capture);
+        platform::SetOutputTarget(&capture);
         platform::SetErrorSink([this](const std::string& text) { errors += text + "\n"; });
     }
 
@@ -97,12 +87,13 @@ struct Harness {
     }
 
     std::string Write(CWizard& model) {
+        capture.Clear();
         model.WriteProjectFile();
-        return capture.Bytes();
+        return capture.Files().back().bytes;
     }
 
     MemoryFiles files;
-    CaptureTarget capture;
+    platform::CMemoryTarget capture;
     std::string errors;
 };
 

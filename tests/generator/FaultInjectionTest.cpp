@@ -7,7 +7,10 @@
 
 #include "model/Wizard.h"
 #include "platform/Files.h"
+#include "platform/GeneratedFile.h"
 #include "platform/Messages.h"
+#include "platform/Scoped.h"
+#include "tests/support/Models.h"
 #include "tests/support/TempDir.h"
 
 using testing_support::ListDirectory;
@@ -31,12 +34,17 @@ class FailingFileSystem : public platform::FileSystem {
             return m_error;
         return FileSystem::MakeDirectory(path);
     }
-    int CreateTemporary(const std::string& target, mode_t permissions, int& fd,
-                        std::string& temporaryPath) override {
-        m_current = target.ends_with(m_target);
+    using FileSystem::Status;
+    // Asked once for each file before it is written.
+    int Status(const std::string& path, platform::FileStatus& status) override {
+        m_current = path.ends_with(m_target);
+        return FileSystem::Status(path, status);
+    }
+    int CreateTemporary(const std::string& directory, const std::string& pattern,
+                        mode_t permissions, int& fd, std::string& temporaryPath) override {
         if (Fails(Step::Create, m_current))
             return m_error;
-        int error = FileSystem::CreateTemporary(target, permissions, fd, temporaryPath);
+        int error = FileSystem::CreateTemporary(directory, pattern, permissions, fd, temporaryPath);
         if (error == 0)
             m_watched[fd] = m_current;
         return error;
@@ -71,15 +79,10 @@ class FailingFileSystem : public platform::FileSystem {
 };
 
 CWizard Model(const std::string& pipeTimeout) {
-    CWizard model;
-    model.Reset();
-    model.Server = "Alpha";
-    model.FullPathInclude = "inc";
-    model.FullPathSource = "src";
-    model.FullPathInterface = "ifc";
+    CWizard model = testing_support::ModelIn("Alpha");
     model.PipeTimeout = pipeTimeout;
     // Large enough for the header to go out in several writes.
-    model.Structures = std::string(3 << 20, 's');
+    model.Structures = std::string(3 * platform::CGeneratedFile::kPieceSize, 's');
     model.Methods.Add({"Open", "int a"});
     return model;
 }
@@ -117,10 +120,11 @@ TEST(FaultInjection, AFailedStepLeavesThePreviousFileWholeAndTheRunGoesOn) {
         const std::string previous = ReadBytes("inc/VarnokAlpha.h");
 
         FailingFileSystem failing(c.step, c.nth, "inc/VarnokAlpha.h", c.error);
-        platform::InstallFileSystem(&failing);
         platform::ErrorCollector errors;
-        Model("2").GenerateAll();
-        platform::InstallFileSystem(nullptr);
+        {
+            platform::Scoped<platform::InstallFileSystem> files(&failing);
+            Model("2").GenerateAll();
+        }
 
         EXPECT_EQ(
             errors.Messages(),
@@ -138,12 +142,13 @@ TEST(FaultInjection, DirectoryThatCannotBeMadeIsReportedForEachFileAndDoesNotHan
     TempDir dir;
     ScopedCurrentDirectory cwd(dir.Path());
     FailingFileSystem failing(Step::MakeDirectory, 1, "", EACCES);
-    platform::InstallFileSystem(&failing);
     platform::ErrorCollector errors;
     CWizard model = Model("1");
     model.FullPathSource = "missing\\src";
-    model.GenerateAll();
-    platform::InstallFileSystem(nullptr);
+    {
+        platform::Scoped<platform::InstallFileSystem> files(&failing);
+        model.GenerateAll();
+    }
 
     // The first directory to make is the project file's, and that fails; the
     // source directory's parent is missing.

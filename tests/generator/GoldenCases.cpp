@@ -1,33 +1,23 @@
 #include "tests/generator/GoldenCases.h"
 
-namespace {
+#include "tests/support/Models.h"
 
-CWizard Base(const char* server) {
-    CWizard model;
-    model.Reset();
-    model.Server = server;
-    model.FullPathInclude = "inc";
-    model.FullPathSource = "src";
-    model.FullPathInterface = "ifc";
-    return model;
-}
-
-}  // namespace
+using testing_support::ModelIn;
 
 std::vector<GoldenCase> GoldenCases() {
     std::vector<GoldenCase> cases;
 
-    CWizard alpha = Base("Alpha");
+    CWizard alpha = ModelIn("Alpha");
     alpha.Structures = "struct T {\r\n};\r\n";
     alpha.Methods.Add({"Open", "int a"});
     cases.push_back({"alpha", alpha});
 
-    CWizard demo = Base("Demo");
+    CWizard demo = ModelIn("Demo");
     demo.Methods.Add({"method1", "char* s"});
     demo.Events.Add({"event1", "char* s"});
     cases.push_back({"demo", demo});
 
-    CWizard echo = Base("Echo");
+    CWizard echo = ModelIn("Echo");
     echo.OutputBufferSize = "4096";
     echo.InputBufferSize = "2048";
     echo.SinkEventBufferSize = "1024";
@@ -41,11 +31,11 @@ std::vector<GoldenCase> GoldenCases() {
     echo.Events.Add({"Heard", "const char* text, int size"});
     cases.push_back({"echo", echo});
 
-    cases.push_back({"empty", Base("Empty")});
+    cases.push_back({"empty", ModelIn("Empty")});
 
     // Texts that a formatter or a careless upper-caser would damage, names that
     // collide, a directory that ends in a separator.
-    CWizard awkward = Base("Odd_%s$server$");
+    CWizard awkward = ModelIn("Odd_%s$server$");
     awkward.FullPathSource = "src\\";
     awkward.PipeTimeout = "";
     awkward.BufferAllocation = "%d";

@@ -7,6 +7,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "platform/Scoped.h"
 #include "tests/generator/GoldenCases.h"
 #include "tests/support/TempDir.h"
 
@@ -37,7 +38,7 @@ bool Regenerating() {
 }  // namespace
 
 TEST(Golden, GeneratedFilesMatchByteForByte) {
-    platform::ClockSource previous = platform::SetClock([] { return kGoldenTime; });
+    platform::Scoped<platform::SetClock> clock([] { return kGoldenTime; });
     for (GoldenCase& golden : GoldenCases()) {
         SCOPED_TRACE(golden.name);
         TempDir dir;
@@ -62,5 +63,4 @@ TEST(Golden, GeneratedFilesMatchByteForByte) {
                 << file << " differs; after an intended change run scripts/regenerate-golden";
         }
     }
-    platform::SetClock(previous);
 }

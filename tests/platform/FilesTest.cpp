@@ -1,24 +1,20 @@
 #include "platform/Files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
+#include "platform/Scoped.h"
 #include "tests/support/TempDir.h"
 
-using testing_support::ListDirectory;
-using testing_support::ReadBytes;
 using testing_support::ScopedCurrentDirectory;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
 namespace {
-
-mode_t Permissions(const std::string& path) {
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    return st.st_mode & 07777;
-}
 
 std::vector<std::string> ReadLines(const std::string& path) {
     platform::TextReader reader;
@@ -98,58 +94,50 @@ TEST(TextReader, RefusesWhatIsNotARegularFile) {
     }
 }
 
-TEST(ReplaceFileContents, ReplacesWholeKeepingPermissions) {
+TEST(HostPath, RelativePathsAreTakenFromTheRootWhenOneIsGiven) {
     TempDir dir;
-    ScopedCurrentDirectory cwd(dir.Path());
-    ::umask(022);
-
-    EXPECT_EQ(platform::ReplaceFileContents("new.txt", "one", ""), "");
-    EXPECT_EQ(ReadBytes("new.txt"), "one");
-    EXPECT_EQ(Permissions("new.txt"), 0644u);
-
-    ::chmod("new.txt", 0640);
-    EXPECT_EQ(platform::ReplaceFileContents("new.txt", "two", ""), "");
-    EXPECT_EQ(ReadBytes("new.txt"), "two");
-    EXPECT_EQ(Permissions("new.txt"), 0640u);
-
-    ::chmod("new.txt", 0444);
-    EXPECT_EQ(platform::ReplaceFileContents("new.txt", "three", ""), "file is write-protected");
-    EXPECT_EQ(ReadBytes("new.txt"), "two");
-
-    const std::string withNul("new.txt\0.bak", 12);
-    EXPECT_EQ(platform::ReplaceFileContents(withNul, "x", ""), "the path holds a NUL byte");
-    EXPECT_FALSE(platform::FileHoldsBytes(withNul, std::vector<std::string_view>{"two"}));
-    EXPECT_EQ(ReadBytes("new.txt"), "two");
-
-    ::mkdir("adir", 0777);
-    EXPECT_EQ(platform::ReplaceFileContents("adir", "x", ""), "Is a directory");
-    EXPECT_EQ(ListDirectory("."), (std::vector<std::string>{"adir", "new.txt"}));
+    ::mkdir((dir / "Out").c_str(), 0777);
+    EXPECT_EQ(platform::HostPath("out\\x.h", dir.Path()), dir / "Out/x.h");
+    EXPECT_EQ(platform::HostPath("out\\x.h", dir.Path() + "/"), dir / "Out/x.h");
+    EXPECT_EQ(platform::HostPath("/abs\\x.h", dir.Path()), "/abs/x.h");
+    EXPECT_EQ(platform::HostPath("out\\x.h"), "out/x.h");
 }
 
-TEST(ReplaceFileContents, CreatesOneMissingDirectoryLevelOnly) {
+TEST(HostPath, TheCaseBlindLookupNeverTakesAnotherUsersSymbolicLink) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link to another user";
     TempDir dir;
     ScopedCurrentDirectory cwd(dir.Path());
-    EXPECT_EQ(platform::ReplaceFileContents("out\\file.txt", "x", "out"), "");
-    EXPECT_EQ(ReadBytes("out/file.txt"), "x");
-
-    EXPECT_EQ(platform::ReplaceFileContents("a\\b\\file.txt", "x", "a\\b"),
-              "No such file or directory");
-    EXPECT_EQ(platform::ReplaceFileContents("other\\file.txt", "x", ""),
-              "No such file or directory");
-    EXPECT_EQ(ListDirectory("."), std::vector<std::string>{"out"});
+    ::mkdir("elsewhere", 0777);
+    ASSERT_EQ(::symlink("elsewhere", "SRC"), 0);
+    ASSERT_EQ(::lchown("SRC", 12345, 12345), 0);
+    EXPECT_EQ(platform::HostPath("Src\\x.h"), "Src/x.h");
+    // The exact name is used as given, and root's or one's own links are followed.
+    EXPECT_EQ(platform::HostPath("SRC\\x.h"), "SRC/x.h");
+    ASSERT_EQ(::lchown("SRC", 0, 0), 0);
+    EXPECT_EQ(platform::HostPath("Src\\x.h"), "SRC/x.h");
+    // Another user's plain directory is no redirection of the project's: it is found.
+    ::mkdir("INC", 0777);
+    ASSERT_EQ(::chown("INC", 12345, 12345), 0);
+    EXPECT_EQ(platform::HostPath("inc\\x.h"), "INC/x.h");
 }
 
-TEST(ReplaceFileContents, PathsOfAnyLengthAreUsedWhole) {
+TEST(HostPath, AsksTheReplaceableFileSystemAndSurvivesAFailingListing) {
     TempDir dir;
     ScopedCurrentDirectory cwd(dir.Path());
-    std::string deep;
-    for (int level = 0; level < 20; ++level) {
-        deep += (level ? "\\" : "") + std::string(200, static_cast<char>('a' + level));
-        ASSERT_EQ(platform::MakeDirectory(deep), 0);
+    ::mkdir("Src", 0777);
+    class CFailingListing : public platform::FileSystem {
+      public:
+        int ListDirectory(const std::string&, std::vector<std::string>&) override {
+            ++listings;
+            return EIO;
+        }
+        int listings = 0;
+    } failing;
+    {
+        platform::Scoped<platform::InstallFileSystem> files(&failing);
+        EXPECT_EQ(platform::HostPath("src\\x.h"), "src/x.h");
     }
-    ASSERT_GT(deep.size(), 4000u);
-    EXPECT_EQ(platform::ReplaceFileContents(deep + "\\f.txt", "x", ""), "");
-    EXPECT_EQ(ReadBytes(platform::HostPath(deep + "\\f.txt")), "x");
-    EXPECT_EQ(platform::ReplaceFileContents(deep + "\\" + std::string(300, 'n'), "x", ""),
-              "File name too long");
+    EXPECT_EQ(failing.listings, 1);
+    EXPECT_EQ(platform::HostPath("src\\x.h"), "Src/x.h");
 }

@@ -1,4 +1,4 @@
-#include "generator/Conventions.h"
+#include "generator/Banner.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/Clock.h"
+#include "platform/Scoped.h"
+#include "tests/support/Capture.h"
 
 namespace {
 
@@ -32,43 +34,40 @@ class ScopedTimeZone {
     std::string m_old;
 };
 
+using testing_support::WrittenBytes;
+
 std::string BannerDateLine() {
-    CGeneratedFile out("x", "", false);
-    WriteFileBanner(out, "//  File: Varnok%s.h\n", BannerForm::Short, "Demo");
-    const std::string& bytes = out.Bytes();
+    const std::string bytes = WrittenBytes([](platform::CGeneratedFile& out) {
+        WriteFileBanner(out, "//  File: Varnok%s.h\n", BannerForm::Short, "Demo");
+    });
     std::size_t start = bytes.find("//  Date");
     return bytes.substr(start, bytes.find("\r\n", start) - start);
 }
 
 }  // namespace
 
-TEST(Conventions, UpperCaseChangesOnlyAToZ) {
+TEST(Banner, UpperCaseChangesOnlyAToZ) {
     EXPECT_EQ(UpperCase("Demo_1 x-y"), "DEMO_1 X-Y");
     EXPECT_EQ(UpperCase("\xe4\xe9\xdf$server$"), "\xe4\xe9\xdf$SERVER$");
     EXPECT_EQ(UpperCase(""), "");
 }
 
-TEST(Conventions, TextModeTurnsEachLineFeedIntoCrLfAndNothingElse) {
-    CGeneratedFile out("x", "", false);
-    Print(out, "a\nb\r\n\n");
-    Print(out, "%s", std::string("\r\x1a\0", 3));
-    EXPECT_EQ(out.Bytes(), std::string("a\r\nb\r\r\n\r\n\r\x1a\0", 12));
-}
-
-TEST(Conventions, BannersShortAndLong) {
-    platform::ClockSource previous = platform::SetClock([] { return 1782291900; });
-    CGeneratedFile shortForm("x", "", false);
-    WriteFileBanner(shortForm, "//  File: Varnok%s.h\n", BannerForm::Short, "Demo");
-    EXPECT_EQ(shortForm.Bytes(),
+TEST(Banner, ShortAndLongFormsTakeTheirFileLineFromTheTable) {
+    platform::Scoped<platform::SetClock> clock([] { return std::int64_t{1782291900}; });
+    const std::string shortForm = WrittenBytes([](platform::CGeneratedFile& out) {
+        WriteFileBanner(out, OutputFileRow(OutputFileId::InterfaceHeader), "Demo");
+    });
+    EXPECT_EQ(shortForm,
               "//-----------------------------------------\r\n"
               "//  File: VarnokDemo.h\r\n"
               "//  Created by Morvalen \r\n"
               "//  Date (dd-mm-yyyy):  24-06-2026    Time (hh:mm):09:05\r\n"
               "//-----------------------------------------\r\n"
               "\r\n");
-    CGeneratedFile longForm("x", "", false);
-    WriteFileBanner(longForm, "//  File: Varnok%sServerMethods.cpp\n", BannerForm::Long, "Demo");
-    EXPECT_EQ(longForm.Bytes(),
+    const std::string longForm = WrittenBytes([](platform::CGeneratedFile& out) {
+        WriteFileBanner(out, OutputFileRow(OutputFileId::ServerMethods), "Demo");
+    });
+    EXPECT_EQ(longForm,
               "//-----------------------------------------\r\n"
               "//  File: VarnokDemoServerMethods.cpp\r\n"
               "//  Created by Morvalen \r\n"
@@ -79,17 +78,20 @@ TEST(Conventions, BannersShortAndLong) {
               "//-----by Morvalen at the next time---------------------\r\n"
               "//------------------------------------------------------\r\n"
               "\r\n");
-    platform::SetClock(previous);
+    EXPECT_EQ(WrittenBytes([](platform::CGeneratedFile& out) {
+                  WriteFileBanner(out, OutputFileRow(OutputFileId::LibraryProject), "Demo");
+              }),
+              "");
 }
 
-TEST(Conventions, BannerDateIsUtcWhateverTheTimeZone) {
+TEST(Banner, DateIsUtcWhateverTheTimeZone) {
     ScopedTimeZone zone("Pacific/Kiritimati");  // UTC+14: the local date is usually another day
     // 01:30 on 1 March local time two hours ahead of UTC is 23:30 on 28 February UTC.
-    platform::ClockSource previous =
-        platform::SetClock([] { return static_cast<std::int64_t>(1772321400); });
-    EXPECT_EQ(BannerDateLine(), "//  Date (dd-mm-yyyy):  28-02-2026    Time (hh:mm):23:30");
-
-    platform::SetClock(nullptr);
+    {
+        platform::Scoped<platform::SetClock> clock([] { return std::int64_t{1772321400}; });
+        EXPECT_EQ(BannerDateLine(), "//  Date (dd-mm-yyyy):  28-02-2026    Time (hh:mm):23:30");
+    }
+    platform::Scoped<platform::SetClock> systemClock(nullptr);
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::time_t now = std::time(nullptr);
         std::tm utc{};
@@ -101,5 +103,4 @@ TEST(Conventions, BannerDateIsUtcWhateverTheTimeZone) {
             break;
         ASSERT_LT(attempt, 2) << "banner does not show the UTC time " << expected;
     }
-    platform::SetClock(previous);
 }

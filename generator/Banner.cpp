@@ -1,0 +1,47 @@
+#include "generator/Banner.h"
+
+#include "platform/Clock.h"
+#include "platform/Format.h"
+
+using platform::Print;
+
+void WriteFileBanner(platform::CGeneratedFile& out, std::string_view fileLineFormat,
+                     BannerForm form, const std::string& server) {
+    if (form == BannerForm::None)
+        return;
+    Print(out, "//-----------------------------------------\n");
+    Print(out, fileLineFormat, server);
+    Print(out, "//  Created by Morvalen \n");
+    platform::UtcTime now = platform::NowUtc();
+    out.WriteClockText(
+        platform::Format("//  Date (dd-mm-yyyy):  %02d-%02d-%04d    Time (hh:mm):%02d:%02d\n",
+                         now.day, now.month, now.year, now.hour, now.minute));
+    if (form == BannerForm::Short) {
+        Print(out, "//-----------------------------------------\n\n");
+        return;
+    }
+    Print(out, "//------------------------------------------------------\n");
+    Print(out, "//-----Save code, that you added, in other file,--------\n");
+    Print(out, "//-----because this file will be created repeteadly-----\n");
+    Print(out, "//-----by Morvalen at the next time---------------------\n");
+    Print(out, "//------------------------------------------------------\n\n");
+}
+
+void WriteFileBanner(platform::CGeneratedFile& out, const COutputFile& file,
+                     const std::string& server) {
+    // The name is what follows the directory in the path format.
+    std::string_view name = file.pathFormat;
+    name.remove_prefix(std::string_view("%s\\").size());
+    std::string fileLine = "//  File: ";
+    fileLine += name;
+    fileLine += "\n";
+    WriteFileBanner(out, fileLine, file.banner, server);
+}
+
+std::string UpperCase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}

@@ -1,0 +1,78 @@
+#include "generator/OutputFiles.h"
+
+#include <iterator>
+#include <string_view>
+
+#include "platform/Format.h"
+
+namespace {
+
+using Id = OutputFileId;
+
+constexpr COutputFile kOutputFiles[] = {
+    {Id::ProjectFile, kProjectFilePathFormat, &CWizard::FullPathInterface, true, BannerForm::None,
+     nullptr, 1, &CWizard::WriteProjectFile},
+    {Id::InterfaceHeader, "%s\\Varnok%s.h", &CWizard::FullPathInclude, true, BannerForm::Short,
+     nullptr, 5, &CWizard::WriteInterfaceHeader},
+    {Id::ClientDispatch, "%s\\GVarnok%sClient.cpp", &CWizard::FullPathSource, true,
+     BannerForm::Short, nullptr, 7, &CWizard::WriteClientDispatch},
+    {Id::ServerDispatch, "%s\\GVarnok%sServer.cpp", &CWizard::FullPathSource, true,
+     BannerForm::Short, nullptr, 6, &CWizard::WriteServerDispatch},
+    {Id::ClientMethods, "%s\\Varnok%sClientMethods.cpp", &CWizard::FullPathSource, true,
+     BannerForm::Long, nullptr, 9, &CWizard::WriteClientMethods},
+    {Id::ServerMethods, "%s\\Varnok%sServerMethods.cpp", &CWizard::FullPathSource, true,
+     BannerForm::Long, nullptr, 8, &CWizard::WriteServerMethods},
+    {Id::LibraryProject, "%s\\Connection%s.dsp", &CWizard::FullPathSource, true, BannerForm::None,
+     nullptr, 2, &CWizard::WriteLibraryProject},
+    // The list spells the precompiled headers as the sources include them; the
+    // file system they were made for does not tell the two apart.
+    {Id::PrecompiledSource, "%s\\stdafx.cpp", &CWizard::FullPathSource, true, BannerForm::None,
+     "%s\\StdAfx.cpp", 4, &CWizard::WritePrecompiledHeaderFiles},
+    {Id::PrecompiledHeader, "%s\\stdafx.h", &CWizard::FullPathSource, false, BannerForm::None,
+     "%s\\StdAfx.h", 3, &CWizard::WritePrecompiledHeaderFiles},
+};
+
+constexpr bool RowsInIdOrder() {
+    for (std::size_t i = 0; i < std::size(kOutputFiles); ++i) {
+        if (static_cast<std::size_t>(kOutputFiles[i].id) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(RowsInIdOrder());
+
+}  // namespace
+
+std::span<const COutputFile> OutputFiles() {
+    return kOutputFiles;
+}
+
+const COutputFile& OutputFileRow(OutputFileId id) {
+    return kOutputFiles[static_cast<std::size_t>(id)];
+}
+
+std::string OutputFilePath(const CWizard& wizard, const COutputFile& file) {
+    // The precompiled headers' names hold no server name.
+    if (std::string_view(file.pathFormat).find("%s", 1) == std::string_view::npos)
+        return platform::Format(file.pathFormat, wizard.*file.directory);
+    return platform::Format(file.pathFormat, wizard.*file.directory, wizard.Server);
+}
+
+platform::CGeneratedFile OpenOutputFile(const CWizard& wizard, const COutputFile& file) {
+    const std::string& directory = wizard.*file.directory;
+    if (file.createsDirectory)
+        return OpenGeneratedFile(OutputFilePath(wizard, file), directory);
+    return OpenFileOnce(OutputFilePath(wizard, file), directory);
+}
+
+std::string ServerNameError(const std::string& server) {
+    if (server.empty())
+        return "Error: Server name is empty!";
+    // A separator would put the files outside their directories.
+    if (server.find_first_of("\\/") != std::string::npos)
+        return platform::Format(
+            "Error: Server name %s holds \"\\\" or \"/\": it is part of every file name and "
+            "would put files outside their directories",
+            server);
+    return std::string();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The disk as output target. Each file is written to a temporary file beside
+// it, which replaces the file only when completely written and closed, so a
+// failure or a killed run leaves the previous file whole. A file that cannot
+// be written is reported as "Error: file %s cannot be written: REASON" and the
+// run goes on with the next one.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/OutputTarget.h"
+
+namespace platform {
+
+struct DiskOptions {
+    enum class Mode {
+        Write,         // every file replaced
+        WriteChanged,  // files whose bytes would not change are left alone
+        Check,         // nothing written; files that are not up to date are named
+    };
+    Mode mode = Mode::Write;
+    // False: bytes that change with the clock do not count as a change.
+    bool clockBytesCount = true;
+    // Relative paths are taken from here ("": the current directory).
+    std::string root;
+};
+
+class CDiskTarget : public COutputTarget {
+  public:
+    explicit CDiskTarget(DiskOptions options = {});
+    ~CDiskTarget() override;
+
+    std::unique_ptr<COutputDelivery> Open(const OutputFileRequest& file) override;
+    // Locks the run's directories against other runs until the scope ends,
+    // and removes what dead runs left in them.
+    std::unique_ptr<CRunScope> BeginRun(const std::vector<std::string>& directories) override;
+
+    int Failures() const { return m_failures; }
+    // Check mode: the paths of the files that are not up to date.
+    const std::vector<std::string>& OutOfDate() const { return m_outOfDate; }
+
+  private:
+    friend class CDiskDelivery;
+
+    DiskOptions m_options;
+    int m_failures = 0;
+    std::vector<std::string> m_outOfDate;
+};
+
+}  // namespace platform

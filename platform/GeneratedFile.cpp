@@ -1,0 +1,61 @@
+#include "platform/GeneratedFile.h"
+
+#include "platform/TextMode.h"
+
+namespace platform {
+
+CGeneratedFile::CGeneratedFile(OutputFileRequest request)
+    : m_request(std::move(request)),
+      m_delivery(CurrentOutputTarget().Open(m_request)),
+      m_piece(new char[kPieceSize]) {}
+
+void CGeneratedFile::Write(std::string_view text) {
+    while (!text.empty()) {
+        char* begin = m_piece.get();
+        char* end = TranslateLineEnds(text, begin + m_used, begin + kPieceSize);
+        m_used = static_cast<std::size_t>(end - begin);
+        if (!text.empty())
+            Flush();
+    }
+}
+
+void CGeneratedFile::WriteClockText(std::string_view text) {
+    // Kept within one piece, so that the mark comes before its bytes leave.
+    if (kPieceSize - m_used < 2 * text.size())
+        Flush();
+    std::uint64_t offset = m_flushed + m_used;
+    Write(text);
+    m_delivery->MarkClockBytes(offset, static_cast<std::size_t>(m_flushed + m_used - offset));
+}
+
+void CGeneratedFile::Flush() {
+    if (m_used == 0)
+        return;
+    m_delivery->Take(std::string_view(m_piece.get(), m_used));
+    m_flushed += m_used;
+    m_used = 0;
+}
+
+void CGeneratedFile::Close() {
+    if (!m_delivery)
+        return;
+    Flush();
+    m_delivery->Finish();
+    m_delivery.reset();
+    m_piece.reset();
+}
+
+}  // namespace platform
+
+platform::CGeneratedFile OpenGeneratedFile(const std::string& path,
+                                           const std::string& directoryField) {
+    return platform::CGeneratedFile({path, directoryField, true});
+}
+
+platform::CGeneratedFile OpenFileOnce(const std::string& path, const std::string& directoryField) {
+    return platform::CGeneratedFile({path, directoryField, false});
+}
+
+void CloseGeneratedFile(platform::CGeneratedFile& out) {
+    out.Close();
+}

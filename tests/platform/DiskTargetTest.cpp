@@ -1,0 +1,244 @@
+#include "platform/DiskTarget.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "platform/Files.h"
+#include "platform/GeneratedFile.h"
+#include "platform/Messages.h"
+#include "platform/Scoped.h"
+#include "platform/TemporaryFiles.h"
+#include "tests/support/TempDir.h"
+
+using platform::DiskOptions;
+using testing_support::ListDirectory;
+using testing_support::PathExists;
+using testing_support::ReadBytes;
+using testing_support::ScopedCurrentDirectory;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+mode_t Permissions(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+struct Written {
+    std::vector<std::string> errors;
+    std::vector<std::string> outOfDate;
+};
+
+// Writes bytes to path through the disk target, as a generator does.
+Written Write(const std::string& path, const std::string& bytes,
+              const std::string& directoryField = ".", bool createsDirectory = false,
+              DiskOptions options = {}) {
+    platform::CDiskTarget disk(options);
+    platform::Scoped<platform::SetOutputTarget> target(&disk);
+    platform::ErrorCollector errors;
+    platform::CGeneratedFile out({path, directoryField, createsDirectory});
+    out.Write(bytes);
+    out.Close();
+    return {errors.Messages(), disk.OutOfDate()};
+}
+
+std::vector<std::string> Errors(const std::string& path, const std::string& bytes,
+                                const std::string& directoryField = ".",
+                                bool createsDirectory = false) {
+    return Write(path, bytes, directoryField, createsDirectory).errors;
+}
+
+std::vector<std::string> Error(const std::string& path, const std::string& reason) {
+    return {"Error: file " + path + " cannot be written: " + reason};
+}
+
+}  // namespace
+
+TEST(DiskTarget, ReplacesWholeKeepingPermissionsWithoutSetIdBits) {
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    ::umask(022);
+
+    EXPECT_EQ(Errors("new.txt", "one"), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes("new.txt"), "one");
+    EXPECT_EQ(Permissions("new.txt"), 0644u);
+
+    ::chmod("new.txt", 0640);
+    EXPECT_EQ(Errors("new.txt", "two\n"), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes("new.txt"), "two\r\n");
+    EXPECT_EQ(Permissions("new.txt"), 0640u);
+
+    // A generated file is never meant to run with another user's rights.
+    ::chmod("new.txt", 04755 | 02000 | 01000);
+    EXPECT_EQ(Errors("new.txt", "two"), std::vector<std::string>{});
+    EXPECT_EQ(Permissions("new.txt"), 0755u);
+
+    ::chmod("new.txt", 0444);
+    EXPECT_EQ(Errors("new.txt", "three"), Error("new.txt", "file is write-protected"));
+    EXPECT_EQ(ReadBytes("new.txt"), "two");
+
+    const std::string withNul("new.txt\0.bak", 12);
+    EXPECT_EQ(Errors(withNul, "x"), Error(withNul, "the path holds a NUL byte"));
+    EXPECT_EQ(ReadBytes("new.txt"), "two");
+
+    ::mkdir("adir", 0777);
+    EXPECT_EQ(Errors("adir", "x"), Error("adir", "Is a directory"));
+    EXPECT_EQ(ListDirectory("."), (std::vector<std::string>{"adir", "new.txt"}));
+}
+
+TEST(DiskTarget, CreatesOneMissingDirectoryLevelOnly) {
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    EXPECT_EQ(Errors("out\\file.txt", "x", "out", true), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes("out/file.txt"), "x");
+
+    EXPECT_EQ(Errors("a\\b\\file.txt", "x", "a\\b", true),
+              Error("a\\b\\file.txt", "No such file or directory"));
+    EXPECT_EQ(Errors("other\\file.txt", "x", "other", false),
+              Error("other\\file.txt", "No such file or directory"));
+    EXPECT_EQ(ListDirectory("."), std::vector<std::string>{"out"});
+}
+
+TEST(DiskTarget, AnEmptyDirectoryFieldWritesNothingButAnExplicitRootIsTheUsersChoice) {
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    EXPECT_EQ(Errors("\\Emp.pid", "x", "", true),
+              Error("\\Emp.pid", "the directory field is empty"));
+    EXPECT_FALSE(PathExists("/Emp.pid"));
+    // Given as "\", the root is meant; the same goes for any absolute directory.
+    EXPECT_EQ(Errors(dir.Path() + "\\f.txt", "x", dir.Path(), true), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes(dir / "f.txt"), "x");
+}
+
+TEST(DiskTarget, PathsAndNamesOfEveryLegalLengthAreUsedWhole) {
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    std::string deep;
+    for (int level = 0; level < 20; ++level) {
+        deep += (level ? "\\" : "") + std::string(200, static_cast<char>('a' + level));
+        ASSERT_EQ(platform::MakeDirectory(deep), 0);
+    }
+    ASSERT_GT(deep.size(), 4000u);
+    EXPECT_EQ(Errors(deep + "\\f.txt", "x"), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes(platform::HostPath(deep + "\\f.txt")), "x");
+
+    // The temporary's name is short whatever the target's: every name the
+    // directory takes can be written.
+    for (std::size_t length : {239u, 250u, 255u}) {
+        const std::string name(length, 'n');
+        EXPECT_EQ(Errors(name, "x"), std::vector<std::string>{}) << length;
+        EXPECT_EQ(ReadBytes(name), "x");
+    }
+    EXPECT_EQ(Errors(std::string(256, 'n'), "x"),
+              Error(std::string(256, 'n'), "File name too long"));
+}
+
+TEST(DiskTarget, WriteChangedLeavesEqualFilesAloneAndCheckNamesTheOthers) {
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    DiskOptions changed;
+    changed.mode = DiskOptions::Mode::WriteChanged;
+    DiskOptions check;
+    check.mode = DiskOptions::Mode::Check;
+
+    WriteBytes("same.txt", "a\r\nb");
+    struct stat before {};
+    ::stat("same.txt", &before);
+    EXPECT_EQ(Write("same.txt", "a\nb", ".", false, changed).errors, std::vector<std::string>{});
+    struct stat after {};
+    ::stat("same.txt", &after);
+    EXPECT_EQ(before.st_ino, after.st_ino);  // not replaced
+
+    EXPECT_EQ(Write("same.txt", "a\nbc", ".", false, changed).errors, std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes("same.txt"), "a\r\nbc");
+
+    struct Case {
+        const char* name;
+        std::string onDisk;  // "-": no file
+        std::string bytes;
+        bool upToDate;
+    } cases[] = {
+        {"equal", "a\r\nb", "a\nb", true},       {"longer on disk", "a\r\nbc", "a\nb", false},
+        {"shorter on disk", "a", "a\nb", false}, {"missing", "-", "a", false},
+        {"different", "x\r\nb", "a\nb", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink("c.txt");
+        if (c.onDisk != "-")
+            WriteBytes("c.txt", c.onDisk);
+        Written written = Write("c.txt", c.bytes, ".", false, check);
+        EXPECT_EQ(written.outOfDate,
+                  c.upToDate ? std::vector<std::string>{} : std::vector<std::string>{"c.txt"});
+        EXPECT_EQ(PathExists("c.txt"), c.onDisk != "-");
+    }
+}
+
+TEST(DiskTarget, ClockBytesCountOnlyWhenAskedTo) {
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    auto write = [](const char* clock, bool clockBytesCount) {
+        DiskOptions options;
+        options.mode = DiskOptions::Mode::Check;
+        options.clockBytesCount = clockBytesCount;
+        platform::CDiskTarget disk(options);
+        platform::Scoped<platform::SetOutputTarget> target(&disk);
+        platform::CGeneratedFile out({"f.txt", ".", false});
+        out.Write("head\n");
+        out.WriteClockText(clock);
+        out.Write("tail\n");
+        out.Close();
+        return disk.OutOfDate().empty();
+    };
+    WriteBytes("f.txt", "head\r\n12:00\r\ntail\r\n");
+    EXPECT_TRUE(write("12:00\n", true));
+    EXPECT_FALSE(write("12:01\n", true));
+    EXPECT_TRUE(write("12:01\n", false));
+    WriteBytes("f.txt", "head\r\n12:00\r\ntaiL\r\n");
+    EXPECT_FALSE(write("12:01\n", false));
+}
+
+TEST(DiskTarget, ADroppedFileLeavesThePreviousOneAndNoTemporary) {
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    WriteBytes("f.txt", "previous");
+    {
+        platform::CDiskTarget disk;
+        platform::Scoped<platform::SetOutputTarget> target(&disk);
+        platform::CGeneratedFile out({"f.txt", ".", false});
+        out.Write(std::string(3 * platform::CGeneratedFile::kPieceSize, 'x'));
+    }
+    EXPECT_EQ(ReadBytes("f.txt"), "previous");
+    EXPECT_EQ(ListDirectory("."), std::vector<std::string>{"f.txt"});
+}
+
+TEST(DiskTarget, ARunRemovesTheTemporariesOfDeadRunsOnly) {
+    TempDir dir;
+    // A run that has ended: a child process that has exited.
+    pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    char dead[64];
+    std::snprintf(dead, sizeof dead, ".morvalen-%08x-%016x-abcdef", static_cast<unsigned>(child),
+                  12345u);
+    // This process, alive, with its real start time; and one whose id was reused.
+    std::string live = platform::TemporaryNamePattern();
+    live.replace(live.size() - 6, 6, "ghijkl");
+    std::string reused = live;
+    reused.replace(19, 16, "0000000000000001");
+    for (const std::string& name : {std::string(dead), live, reused, std::string(".morvalen-x")})
+        WriteBytes(dir / name, "partial");
+
+    platform::CDiskTarget disk;
+    { auto run = disk.BeginRun({dir.Path()}); }
+    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{live, ".morvalen-x"}));
+}

@@ -1,0 +1,116 @@
+#include "platform/GeneratedFile.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/TextMode.h"
+#include "tests/support/Capture.h"
+
+using platform::CGeneratedFile;
+using testing_support::WrittenBytes;
+
+namespace {
+
+// Records where the clock bytes were marked and how the bytes arrived.
+class CRecordingTarget : public platform::COutputTarget {
+  public:
+    class CDelivery : public platform::COutputDelivery {
+      public:
+        explicit CDelivery(CRecordingTarget& target) : m_target(target) {}
+        void MarkClockBytes(std::uint64_t offset, std::size_t size) override {
+            // The marked bytes have not left yet.
+            EXPECT_GE(offset, m_target.bytes.size());
+            m_target.marks.emplace_back(offset, size);
+        }
+        void Take(std::string_view bytes) override {
+            EXPECT_LE(bytes.size(), CGeneratedFile::kPieceSize);
+            m_target.bytes += bytes;
+            ++m_target.pieces;
+        }
+        void Finish() override { m_target.finished = true; }
+
+      private:
+        CRecordingTarget& m_target;
+    };
+
+    std::unique_ptr<platform::COutputDelivery> Open(const platform::OutputFileRequest&) override {
+        return std::make_unique<CDelivery>(*this);
+    }
+
+    std::string bytes;
+    int pieces = 0;
+    bool finished = false;
+    std::vector<std::pair<std::uint64_t, std::size_t>> marks;
+};
+
+}  // namespace
+
+TEST(TextMode, EachLineFeedBecomesCrLfAndAPairIsNeverSplit) {
+    struct Case {
+        std::string text;
+        std::size_t room;
+        std::string written;
+        std::string left;
+    } cases[] = {
+        {"a\nb", 10, "a\r\nb", ""},  {"a\nb", 2, "a", "\nb"},  // the pair does not fit behind "a"
+        {"a\nb", 3, "a\r\n", "b"},   {"\n\n", 3, "\r\n", "\n"},
+        {"\r\x1a", 1, "\r", "\x1a"}, {std::string("x\0y", 3), 5, std::string("x\0y", 3), ""},
+    };
+    for (const Case& c : cases) {
+        std::string_view text = c.text;
+        std::string out(c.room, '?');
+        char* end = platform::TranslateLineEnds(text, out.data(), out.data() + c.room);
+        EXPECT_EQ(std::string(out.data(), end), c.written) << c.text;
+        EXPECT_EQ(text, c.left) << c.text;
+    }
+}
+
+TEST(GeneratedFile, TextModeHoldsAcrossPieceBoundaries) {
+    EXPECT_EQ(WrittenBytes([](CGeneratedFile& out) {
+                  out.Write("a\nb\r\n\n");
+                  out.Write(std::string("\r\x1a\0", 3));
+              }),
+              std::string("a\r\nb\r\r\n\r\n\r\x1a\0", 12));
+
+    // A line feed as the last byte that would fit into a piece.
+    const std::size_t piece = CGeneratedFile::kPieceSize;
+    for (std::size_t before : {piece - 2, piece - 1, piece, 2 * piece - 1}) {
+        SCOPED_TRACE(before);
+        const std::string text = std::string(before, 'x') + "\n\ny\n";
+        CRecordingTarget recording;
+        platform::Scoped<platform::SetOutputTarget> target(&recording);
+        CGeneratedFile out({"x", "d", true});
+        // In several writes and in one: the same bytes.
+        out.Write(text.substr(0, before / 2));
+        out.Write(text.substr(before / 2));
+        out.Write(text);
+        out.Close();
+        const std::string expected = std::string(before, 'x') + "\r\n\r\ny\r\n";
+        EXPECT_EQ(recording.bytes, expected + expected);
+        EXPECT_TRUE(recording.finished);
+    }
+}
+
+TEST(GeneratedFile, ClockTextIsMarkedBeforeItLeavesAndADroppedFileIsNeverFinished) {
+    CRecordingTarget recording;
+    platform::Scoped<platform::SetOutputTarget> target(&recording);
+    {
+        CGeneratedFile out({"x", "d", true});
+        // Close enough to the end of a piece that the clock text would straddle it.
+        out.Write(std::string(CGeneratedFile::kPieceSize - 3, 'a'));
+        out.WriteClockText("12:00\n");
+        out.Write("z");
+        out.Close();
+    }
+    ASSERT_EQ(recording.marks.size(), 1u);
+    EXPECT_EQ(recording.marks[0].first, CGeneratedFile::kPieceSize - 3);
+    EXPECT_EQ(recording.marks[0].second, 7u);
+    EXPECT_EQ(recording.bytes.substr(recording.marks[0].first), "12:00\r\nz");
+
+    CRecordingTarget dropped;
+    platform::Scoped<platform::SetOutputTarget> other(&dropped);
+    {
+        CGeneratedFile out({"y", "d", true});
+        out.Write(std::string(3 * CGeneratedFile::kPieceSize, 'b'));
+    }
+    EXPECT_FALSE(dropped.finished);
+}
