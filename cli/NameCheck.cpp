@@ -50,11 +50,22 @@ bool IsAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// A name as a message shows it: a long one is cut, so that the warnings about
+// a project of long names do not outgrow the project.
+std::string Shown(const std::string& name) {
+    constexpr std::size_t kLongest = 80;
+    if (name.size() <= kLongest)
+        return name;
+    return platform::Format("%s... (%d bytes)", std::string_view(name).substr(0, kLongest - 20),
+                            static_cast<int>(std::min<std::size_t>(name.size(), 2147483647)));
+}
+
 void CheckName(std::vector<std::string>& problems, const char* what, const std::string& name) {
     if (!IsCppIdentifier(name))
-        problems.push_back(platform::Format("%s name \"%s\" is not a C++ identifier", what, name));
+        problems.push_back(
+            platform::Format("%s name \"%s\" is not a C++ identifier", what, Shown(name)));
     else if (IsCppKeyword(name))
-        problems.push_back(platform::Format("%s name \"%s\" is a C++ keyword", what, name));
+        problems.push_back(platform::Format("%s name \"%s\" is a C++ keyword", what, Shown(name)));
 }
 
 }  // namespace
@@ -79,11 +90,11 @@ std::vector<std::string> CheckNames(const CWizard& wizard) {
         for (const CInterfaceItem& item : items.Items()) {
             CheckName(problems, what, item.Name);
             std::string identifier = "ID_" + UpperCase(item.Name);
-            std::string owner = platform::Format("%s \"%s\"", what, item.Name);
+            std::string owner = platform::Format("%s \"%s\"", what, Shown(item.Name));
             auto [known, inserted] = owners.emplace(identifier, owner);
             if (!inserted)
                 problems.push_back(platform::Format("%s is generated for both %s and %s",
-                                                    identifier, known->second, owner));
+                                                    Shown(identifier), known->second, owner));
         }
     };
     checkItems("method", wizard.Methods);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,9 +116,7 @@ bool ApplySourceDateEpoch(bool& reproducible) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv, std::string& doing) {
     Options options;
     int exitCode = kDone;
     if (!ParseOptions(argc, argv, options, exitCode))
@@ -130,6 +129,7 @@ int main(int argc, char** argv) {
         return kBadUsage;
     }
 
+    doing = "reading the project file " + options.project;
     CWizard wizard;
     wizard.Reset();
     if (!wizard.ReadProjectFile(options.project))
@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
                               : platform::DiskOptions::Mode::WriteChanged;
     disk.clockBytesCount = reproducible;
     platform::CDiskTarget target(disk);
+    doing = "generating the files of " + options.project;
     {
         platform::Scoped<platform::SetOutputTarget> installed(&target);
         wizard.GenerateAll();
@@ -171,4 +172,18 @@ int main(int argc, char** argv) {
     for (const std::string& path : outputs)
         PrintLine(path);
     return target.Failures() == 0 ? kDone : kFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Running out of memory unwinds the run, which drops the file being
+    // written and frees the model; what is left is one line to say so.
+    std::string doing = "starting";
+    try {
+        return Run(argc, argv, doing);
+    } catch (const std::bad_alloc&) {
+        PrintError("Error: out of memory while " + doing);
+        return kBadUsage;
+    }
 }

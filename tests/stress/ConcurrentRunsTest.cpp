@@ -1,6 +1,6 @@
 // Two morvalen-gen runs that write the same project's files at the same time,
-// with different contents: every file ends whole, as one run or the other
-// wrote it, and no temporary file is left behind.
+// with different contents: every file ends whole, all nine come from the same
+// run, and no temporary file is left behind.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -59,7 +59,7 @@ std::vector<std::string> Outputs(const std::string& directory) {
 
 }  // namespace
 
-TEST(ConcurrentRuns, EveryFileEndsWholeFromOneRunOrTheOther) {
+TEST(ConcurrentRuns, TheFilesOfAFinishedRunAllComeFromOneRun) {
     TempDir dir;
     WriteBytes(dir / "a.pid", Project("1111", "A"));
     WriteBytes(dir / "b.pid", Project("2222", "Bb"));
@@ -111,6 +111,8 @@ TEST(ConcurrentRuns, EveryFileEndsWholeFromOneRunOrTheOther) {
             fromA = fromA || (isA && !isB);
             fromB = fromB || (isB && !isA);
         }
+        // Each run holds its directories for its whole write phase.
+        EXPECT_FALSE(fromA && fromB) << "the files come from both runs";
         mixed += fromA && fromB;
         for (const char* sub : kDirectories) {
             for (const std::string& name : ListDirectory(work + "/" + sub))

@@ -38,6 +38,10 @@ constexpr long kSmallPeakMiB = 48;
 // 96 MiB means copies that should not be there.
 constexpr long kLongLinePeakMiB = 96;
 
+// Output goes to disk as it is generated: a run holds its model and a few
+// pieces of output, whatever the size of the files.
+constexpr long kOutputPeakMiB = 48;
+
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
 // A sanitizer build keeps freed memory in quarantine (256 MiB by default);
@@ -282,6 +286,58 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
                  EXPECT_TRUE(line.starts_with("Error: file " + kLongName + "\\"));
                  EXPECT_TRUE(line.ends_with(" cannot be written: File name too long"));
              }
+         }},
+        {"100 000 methods and 100 000 events",
+         [](const TempDir& dir) {
+             std::string text = Project("Many", "[Methods]\n");
+             std::string events = "[Events]\n";
+             for (int i = 0; i < 100000; ++i) {
+                 const std::string n = std::to_string(i);
+                 text += "Name=method" + n + "\nParameters=int a" + n + "\n";
+                 events += "Name=event" + n + "\nParameters=char* s" + n + "\n";
+             }
+             WriteBytes(dir / "p.pid", text + events);
+             return std::vector<std::string>{"p.pid"};
+         },
+         0,
+         {},
+         [](const TempDir& dir, const testing_support::ChildResult&) {
+             // The largest file, written while it was generated.
+             EXPECT_GT(std::filesystem::file_size(dir / "src/VarnokManyServerMethods.cpp"),
+                       100u * kMiB);
+         },
+         kOutputPeakMiB},
+        {"a 100 KB method name that 300 Parameters lines repeat",
+         [](const TempDir& dir) {
+             WriteRepeated(dir / "p.pid",
+                           Project("Rep", "[Methods]\nName=" + std::string(100000, 'm') + "\n"),
+                           "Parameters=x\n", 300, "");
+             return std::vector<std::string>{"p.pid"};
+         },
+         0,
+         {},
+         nullptr,
+         // The model holds the name 300 times (29 MiB); the output of about
+         // 270 MB is never held.
+         29 + kOutputPeakMiB},
+        {"a server name holding a path separator",
+         ProjectFile(Project("..\\..\\x")),
+         2,
+         {"Error: Server name ..\\..\\x holds \"\\\" or \"/\""},
+         [](const TempDir& dir, const testing_support::ChildResult& result) {
+             EXPECT_EQ(result.out, "");
+             EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"p.pid"});
+         }},
+        {"empty directory fields",
+         ProjectFile("[General]\nServer=Emp\n"),
+         1,
+         {"Error: file \\Emp.pid cannot be written: the directory field is empty",
+          "Error: file \\stdafx.h cannot be written: the directory field is empty"},
+         [](const TempDir& dir, const testing_support::ChildResult& result) {
+             EXPECT_EQ(Lines(result.err).size(), 9u);
+             EXPECT_EQ(Lines(result.out).size(), 9u);  // the list is still shown whole
+             EXPECT_FALSE(PathExists("/Emp.pid"));
+             EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"p.pid"});
          }},
         {"an output path of 4000 characters that can be written",
          [](const TempDir& dir) {

@@ -134,6 +134,11 @@ Child::~Child() {
     ::close(m_err);
 }
 
+void Child::Signal(int signal) {
+    if (m_pid > 0)
+        ::kill(m_pid, signal);
+}
+
 ChildResult Child::Wait(std::chrono::milliseconds limit) {
     ChildResult result;
     auto deadline = m_start + limit;

@@ -46,6 +46,7 @@ class Child {
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
+    void Signal(int signal);
     // Waits until the program ends, or kills it once the limit has passed.
     ChildResult Wait(std::chrono::milliseconds limit);
 
