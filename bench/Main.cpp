@@ -230,7 +230,15 @@ struct MemoryFigures {
     long peakKiB = 0;
     long repeatPeakKiB = 0;
     long long largestBytes = 0;
+    // The project of one long name that every Parameters line repeats.
+    bool repeatedOk = false;
+    long repeatedPeakKiB = 0;
+    long long repeatedModelBytes = 0;
+    long long repeatedOutputBytes = 0;
 };
+
+constexpr std::size_t kRepeatedNameSize = 100000;
+constexpr int kRepeatedLines = 1000;
 
 // Peak resident memory of morvalen-gen generating a project of n items into an
 // empty directory, and again when every file is already up to date.
@@ -261,6 +269,26 @@ MemoryFigures MeasureMemory(int n) {
         if (::stat(platform::HostPath(path).c_str(), &st) == 0)
             figures.largestBytes = std::max<long long>(figures.largestBytes, st.st_size);
     }
+
+    // 113 KB of project that the reader turns into a model of 95 MiB, whose
+    // output is about 0.9 GB.
+    std::string repeated = base + "/repeated";
+    std::filesystem::create_directories(repeated);
+    std::string text =
+        "[General]\r\nServer=Rep\r\nFullPathInclude=out\r\n"
+        "FullPathSource=out\r\nFullPathInterface=out\r\n[Methods]\r\nName=" +
+        std::string(kRepeatedNameSize, 'm') + "\r\n";
+    for (int i = 0; i < kRepeatedLines; ++i)
+        text += "Parameters=x\r\n";
+    project = repeated + "/input.pid";
+    WriteOnce({project, text}, false);
+    figures.repeatedModelBytes =
+        static_cast<long long>(kRepeatedLines) * static_cast<long long>(kRepeatedNameSize + 1);
+    base = repeated;
+    figures.repeatedOk = peak(figures.repeatedPeakKiB);
+    for (const auto& entry : std::filesystem::directory_iterator(repeated + "/out"))
+        figures.repeatedOutputBytes += static_cast<long long>(entry.file_size());
+    std::filesystem::remove_all(repeated);
     return figures;
 }
 
@@ -270,10 +298,10 @@ std::vector<Goal> CoreGoals(const Results& r, const MemoryFigures& memory) {
         goals.push_back({platform::Format("generate N=%d / one write per file", n),
                          Ratio(r, platform::Format("generate_disk/%d", n),
                                platform::Format("write_limit/%d", n)),
-                         3.0, ""});
+                         1.5, ""});
     }
     goals.push_back({"generate N=100000 / N=10000",
-                     Ratio(r, "generate_disk/100000", "generate_disk/10000"), 12.0, ""});
+                     Ratio(r, "generate_disk/100000", "generate_disk/10000"), 11.0, ""});
     for (int n : {10000, 100000}) {
         goals.push_back({platform::Format("read N=%d / std::getline", n),
                          Ratio(r, platform::Format("read_project/%d", n),
@@ -282,17 +310,30 @@ std::vector<Goal> CoreGoals(const Results& r, const MemoryFigures& memory) {
     }
     goals.push_back({"read N=100000 / N=10000",
                      Ratio(r, "read_project/100000", "read_project/10000"), 12.0, ""});
-    Goal peak{platform::Format("morvalen-gen peak N=%d / (1.5 x largest + 32 MB)", kMemorySize), -1,
-              1.0, "could not run morvalen-gen"};
+    constexpr double kMiB = 1024.0 * 1024;
+    Goal peak{platform::Format("morvalen-gen peak N=%d / 48 MiB", kMemorySize), -1, 1.0,
+              "could not run morvalen-gen"};
     if (memory.ok) {
-        double allowed = 1.5 * static_cast<double>(memory.largestBytes) + 32.0 * 1024 * 1024;
-        peak.ratio = static_cast<double>(memory.peakKiB) * 1024 / allowed;
+        peak.ratio = static_cast<double>(memory.peakKiB) * 1024 / (48 * kMiB);
         char note[160];
-        std::snprintf(note, sizeof note, "%ld KiB of %.0f KiB allowed; up-to-date rerun %ld KiB",
-                      memory.peakKiB, allowed / 1024, memory.repeatPeakKiB);
+        std::snprintf(note, sizeof note, "%ld KiB, largest file %.0f MiB; up-to-date rerun %ld KiB",
+                      memory.peakKiB, static_cast<double>(memory.largestBytes) / kMiB,
+                      memory.repeatPeakKiB);
         peak.note = note;
     }
     goals.push_back(peak);
+    Goal repeated{"morvalen-gen peak, 113 KB project / (model + 48 MiB)", -1, 1.0,
+                  "could not run morvalen-gen"};
+    if (memory.repeatedOk) {
+        double allowed = static_cast<double>(memory.repeatedModelBytes) + 48 * kMiB;
+        repeated.ratio = static_cast<double>(memory.repeatedPeakKiB) * 1024 / allowed;
+        char note[160];
+        std::snprintf(note, sizeof note, "%ld KiB, model %.0f MiB, output %.0f MiB",
+                      memory.repeatedPeakKiB, static_cast<double>(memory.repeatedModelBytes) / kMiB,
+                      static_cast<double>(memory.repeatedOutputBytes) / kMiB);
+        repeated.note = note;
+    }
+    goals.push_back(repeated);
     goals.push_back({"start: morvalen-gen --version / trivial program",
                      Ratio(r, "start_gen_version/", "start_trivial/"), 1.5, ""});
 #ifdef MORVALEN_BENCH_TRIVIAL_QT

@@ -1,8 +1,10 @@
 #include "cli/NameCheck.h"
 
 #include <algorithm>
-#include <map>
+#include <functional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "generator/Banner.h"
 #include "platform/Format.h"
@@ -84,20 +86,59 @@ bool IsCppKeyword(const std::string& name) {
 std::vector<std::string> CheckNames(const CWizard& wizard) {
     std::vector<std::string> problems;
     CheckName(problems, "server", wizard.Server);
-    // Both enumerations share one scope, so their identifiers must all differ.
-    std::map<std::string, std::string> owners;
-    auto checkItems = [&](const char* what, const CInterfaceItemArray& items) {
-        for (const CInterfaceItem& item : items.Items()) {
-            CheckName(problems, what, item.Name);
-            std::string identifier = "ID_" + UpperCase(item.Name);
-            std::string owner = platform::Format("%s \"%s\"", what, Shown(item.Name));
-            auto [known, inserted] = owners.emplace(identifier, owner);
-            if (!inserted)
-                problems.push_back(platform::Format("%s is generated for both %s and %s",
-                                                    Shown(identifier), known->second, owner));
-        }
+
+    struct Item {
+        const char* what;
+        const std::string* name;
     };
-    checkItems("method", wizard.Methods);
-    checkItems("event", wizard.Events);
+    std::vector<Item> items;
+    for (const CInterfaceItem& method : wizard.Methods.Items())
+        items.push_back({"method", &method.Name});
+    for (const CInterfaceItem& event : wizard.Events.Items())
+        items.push_back({"event", &event.Name});
+
+    // Problems keyed by item and kind, so that they come out in list order.
+    std::vector<std::pair<std::size_t, std::string>> found;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::vector<std::string> own;
+        CheckName(own, items[i].what, *items[i].name);
+        for (std::string& problem : own)
+            found.emplace_back(2 * i, std::move(problem));
+    }
+
+    // Both enumerations share one scope, so their identifiers must all differ.
+    // Compared by hash first: a table of every identifier would cost more than
+    // the model for a large project.
+    auto identifier = [&](std::size_t i) { return "ID_" + UpperCase(*items[i].name); };
+    auto owner = [&](std::size_t i) {
+        return platform::Format("%s \"%s\"", items[i].what, Shown(*items[i].name));
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> hashes;
+    hashes.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        hashes.emplace_back(std::hash<std::string>{}(identifier(i)), i);
+    std::sort(hashes.begin(), hashes.end());
+    for (std::size_t group = 0; group < hashes.size();) {
+        std::size_t end = group;
+        while (end < hashes.size() && hashes[end].first == hashes[group].first)
+            ++end;
+        for (std::size_t j = group + 1; j < end; ++j) {
+            const std::string later = identifier(hashes[j].second);
+            for (std::size_t k = group; k < j; ++k) {
+                if (identifier(hashes[k].second) != later)
+                    continue;
+                found.emplace_back(
+                    2 * hashes[j].second + 1,
+                    platform::Format("%s is generated for both %s and %s", Shown(later),
+                                     owner(hashes[k].second), owner(hashes[j].second)));
+                break;
+            }
+        }
+        group = end;
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [order, problem] : found)
+        problems.push_back(std::move(problem));
     return problems;
 }
