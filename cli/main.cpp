@@ -13,6 +13,7 @@
 #include "generator/OutputFiles.h"
 #include "model/Wizard.h"
 #include "platform/Clock.h"
+#include "platform/Console.h"
 #include "platform/DiskTarget.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
@@ -22,22 +23,28 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: morvalen-gen [--list | --check] [--strict] PROJECT.pid\n"
-    "       morvalen-gen --help | --version\n"
+    "Usage: morvalen-gen [OPTION]... PROJECT.pid\n"
     "\n"
     "Generates the files of the project described by PROJECT.pid and prints\n"
     "their paths. Files whose content would not change are left untouched.\n"
+    "Options may stand before or after the project file; \"--\" ends them.\n"
     "\n"
-    "  --list     print the nine output paths, write nothing\n"
-    "  --check    write nothing; name each output file that is not up to date\n"
-    "             and exit 1 if there is one\n"
-    "  --strict   treat the warnings about names as errors\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "      --list             print the nine output paths, write nothing\n"
+    "      --check            write nothing; name each output file that is not up\n"
+    "                         to date and exit 1 if there is one\n"
+    "      --strict           treat the warnings about names and about lines of the\n"
+    "                         project file as errors\n"
+    "  -q, --quiet            print nothing on success\n"
+    "  -h, --help             show this text\n"
+    "  -V, --version          show the version\n"
+    "\n"
+    "Lines of the project file that are ignored are named on standard error as\n"
+    "FILE:LINE: warning: TEXT.\n"
     "\n"
     "SOURCE_DATE_EPOCH (seconds since 1970, UTC), when set, is the time written\n"
     "into the banners. Exit status: 0 done, 1 a file could not be written or a\n"
-    "check failed, 2 bad usage or a project that cannot be read.\n";
+    "check failed, 2 bad usage, a project that cannot be read, or an error about\n"
+    "its lines.\n";
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
@@ -47,58 +54,91 @@ struct Options {
     bool list = false;
     bool check = false;
     bool strict = false;
+    bool quiet = false;
     std::string project;
 };
 
 void PrintLine(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
+    platform::PrintLine(text);
 }
 
 void PrintError(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fputc('\n', stderr);
+    platform::PrintErrorLine(text);
+}
+
+// Standard output is checked once everything is printed: lost output is an error.
+int Finish(int exitCode) {
+    std::string reason = platform::FinishStandardOutput();
+    if (reason.empty())
+        return exitCode;
+    PrintError("Error: standard output: " + reason);
+    return kBadUsage;
 }
 
 int BadUsage(const std::string& message) {
     PrintError(message);
-    std::fputs(kUsage, stderr);
+    PrintError("Try 'morvalen-gen --help'.");
     return kBadUsage;
 }
 
-bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
+// Prints what a read passes over as compilers print warnings; with --strict each is an error.
+class CLint : public CProjectFileListener {
+  public:
+    CLint(std::string path, bool strict) : m_path(std::move(path)), m_strict(strict) {}
+    void Ignored(int line, const std::string& what) override {
+        ++m_count;
+        PrintError(
+            platform::Format("%s:%d: %s: %s", m_path, line, m_strict ? "error" : "warning", what));
+    }
+    void Unreadable(const std::string& message, const std::string& reason) override {
+        PrintError(message + ": " + reason);
+    }
+    bool Failed() const { return m_strict && m_count > 0; }
+
+  private:
+    std::string m_path;
+    bool m_strict;
+    int m_count = 0;
+};
+
+enum class Parsed { Run, Help, Version, BadUsage };
+
+Parsed ParseOptions(int argc, char** argv, Options& options) {
+    auto bad = [](const std::string& message) {
+        BadUsage(message);
+        return Parsed::BadUsage;
+    };
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--help") {
-            std::fputs(kUsage, stdout);
-            exitCode = kDone;
-            return false;
-        }
-        if (arg == "--version") {
-            PrintLine("morvalen-gen " MORVALEN_VERSION);
-            exitCode = kDone;
-            return false;
-        }
-        if (arg == "--list")
-            options.list = true;
-        else if (arg == "--check")
-            options.check = true;
-        else if (arg == "--strict")
-            options.strict = true;
-        else if (arg == "--" && i + 1 == argc - 1 && options.project.empty())
-            options.project = argv[++i];
-        else if (arg.starts_with("-") && arg != "-")
-            return exitCode = BadUsage(platform::Format("Error: unknown option %s", arg)), false;
-        else if (!options.project.empty())
-            return exitCode = BadUsage("Error: only one project file can be given"), false;
-        else
+        bool isOption = !optionsEnded && arg.starts_with("-") && arg != "-";
+        if (!isOption) {
+            if (!options.project.empty())
+                return bad("Error: only one project file can be given");
             options.project = std::string(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "-h" || arg == "--help") {
+            return Parsed::Help;
+        } else if (arg == "-V" || arg == "--version") {
+            return Parsed::Version;
+        } else if (arg == "--list") {
+            options.list = true;
+        } else if (arg == "--check") {
+            options.check = true;
+        } else if (arg == "--strict") {
+            options.strict = true;
+        } else if (arg == "-q" || arg == "--quiet") {
+            options.quiet = true;
+        } else {
+            return bad(platform::Format("Error: unknown option %s", arg));
+        }
     }
     if (options.project.empty())
-        return exitCode = BadUsage("Error: no project file given"), false;
+        return bad("Error: no project file given");
     if (options.list && options.check)
-        return exitCode = BadUsage("Error: --list and --check exclude each other"), false;
-    return true;
+        return bad("Error: --list and --check exclude each other");
+    return Parsed::Run;
 }
 
 // Fixes the banner time from SOURCE_DATE_EPOCH; false when it is not a number.
@@ -116,11 +156,7 @@ bool ApplySourceDateEpoch(bool& reproducible) {
     return true;
 }
 
-int Run(int argc, char** argv, std::string& doing) {
-    Options options;
-    int exitCode = kDone;
-    if (!ParseOptions(argc, argv, options, exitCode))
-        return exitCode;
+int Run(const Options& options, std::string& doing) {
     platform::SetErrorSink(PrintError);
 
     bool reproducible = false;
@@ -132,7 +168,10 @@ int Run(int argc, char** argv, std::string& doing) {
     doing = "reading the project file " + options.project;
     CWizard wizard;
     wizard.Reset();
-    if (!wizard.ReadProjectFile(options.project))
+    CLint lint(options.project, options.strict);
+    if (!wizard.ReadProjectFile(options.project, &lint))
+        return kBadUsage;
+    if (lint.Failed())
         return kBadUsage;
     if (std::string error = ServerNameError(wizard.Server); !error.empty()) {
         PrintError(error);
@@ -147,8 +186,10 @@ int Run(int argc, char** argv, std::string& doing) {
 
     std::vector<std::string> outputs = wizard.OutputFileList(wizard.ProjectFilePath());
     if (options.list) {
-        for (const std::string& path : outputs)
-            PrintLine(path);
+        for (const std::string& path : outputs) {
+            if (!options.quiet)
+                PrintLine(path);
+        }
         return kDone;
     }
 
@@ -169,21 +210,37 @@ int Run(int argc, char** argv, std::string& doing) {
             PrintLine(platform::Format("%s is not up to date", path));
         return target.OutOfDate().empty() ? kDone : kFailed;
     }
-    for (const std::string& path : outputs)
-        PrintLine(path);
+    if (!options.quiet) {
+        for (const std::string& path : outputs)
+            PrintLine(path);
+    }
     return target.Failures() == 0 ? kDone : kFailed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::GuardStandardStreams();
+    Options options;
+    switch (ParseOptions(argc, argv, options)) {
+        case Parsed::Help:
+            platform::PrintFixedText(kUsage);
+            return Finish(kDone);
+        case Parsed::Version:
+            PrintLine("morvalen-gen " MORVALEN_VERSION);
+            return Finish(kDone);
+        case Parsed::BadUsage:
+            return Finish(kBadUsage);
+        case Parsed::Run:
+            break;
+    }
     // Running out of memory unwinds the run, which drops the file being
     // written and frees the model; what is left is one line to say so.
     std::string doing = "starting";
     try {
-        return Run(argc, argv, doing);
+        return Finish(Run(options, doing));
     } catch (const std::bad_alloc&) {
         PrintError("Error: out of memory while " + doing);
-        return kBadUsage;
+        return Finish(kBadUsage);
     }
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string_view>
 
 #include "model/Wizard.h"
@@ -50,14 +51,146 @@ std::string_view WithoutLineEnd(std::string_view text) {
 }
 
 template <std::size_t N>
-void ReadKeys(CWizard& wizard, std::string_view line, const KeyField (&keys)[N]) {
+bool ReadKeys(CWizard& wizard, std::string_view line, const KeyField (&keys)[N]) {
     for (const KeyField& key : keys) {
         std::string& field = wizard.*key.field;
         if (ReadKeyValue(line, key.key, field)) {
             platform::Trace(key.trace, field);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where each key belongs, for the warnings about keys in the wrong section.
+struct KeyHome {
+    const char* key;
+    const char* section;
+};
+
+constexpr KeyHome kKeyHomes[] = {
+    {"Server", "[General]"},
+    {"FullPathInclude", "[General]"},
+    {"FullPathSource", "[General]"},
+    {"FullPathInterface", "[General]"},
+    {"OutputBufferSize", "[Buffers]"},
+    {"InputBufferSize", "[Buffers]"},
+    {"SinkEventBufferSize", "[Buffers]"},
+    {"PipeTimeout", "[Buffers]"},
+    {"BufferAllocation", "[Buffers]"},
+    {"Name", "[Methods] or [Events]"},
+    {"Parameters", "[Methods] or [Events]"},
+};
+
+const char* SectionName(Section section) {
+    for (const SectionHeader& header : kSectionHeaders) {
+        if (header.section == section)
+            return header.text;
+    }
+    return "";
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// A name from the file as a warning quotes it: long ones shortened.
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t kShown = 60;
+    if (text.size() > kShown)
+        return "\"" + std::string(text.substr(0, kShown)) + "...\"";
+    return "\"" + std::string(text) + "\"";
+}
+
+// Tells the listener, if any, of each line that a file written by the
+// program never holds; blank lines and structures text are never among them.
+class CLineChecker {
+  public:
+    explicit CLineChecker(CProjectFileListener* listener) : m_listener(listener) {}
+
+    void NextLine() { ++m_line; }
+    void SectionStarts() {
+        DanglingName();
+        m_nameInSection = false;
+    }
+    void BeforeFirstSection(std::string_view line) {
+        if (!Blank(line) && !UnknownHeader(line))
+            Tell(m_line, "line before the first section header is ignored");
+    }
+    void NameTaken() {
+        DanglingName();
+        m_nameLine = m_line;
+        m_nameInSection = true;
+    }
+    void ParametersTaken() {
+        // A repeated "Parameters=" line adds the pending item again, as the reader
+        // does on purpose; only one with no name at all in its section is suspect.
+        if (!m_nameInSection)
+            Tell(m_line,
+                 "\"Parameters=\" line with no \"Name=\" line before it in its section adds an "
+                 "item with an empty name");
+        m_nameLine = 0;
+    }
+    // A line of a key section that no key of the section took.
+    void NotTaken(std::string_view line, Section section);
+
+  private:
+    static bool Blank(std::string_view line) {
+        return line.find_first_not_of(" \t") == std::string_view::npos;
+    }
+    bool UnknownHeader(std::string_view line);
+    void DanglingName() {
+        if (m_nameLine != 0)
+            Tell(m_nameLine, "\"Name=\" line with no \"Parameters=\" line after it adds nothing");
+        m_nameLine = 0;
+    }
+    void Tell(int line, const std::string& what) {
+        if (m_listener != nullptr)
+            m_listener->Ignored(line, what);
+    }
+
+    CProjectFileListener* m_listener;
+    int m_line = 0;
+    int m_nameLine = 0;  // of a "Name=" line still waiting for its "Parameters="
+    bool m_nameInSection = false;
+};
+
+bool CLineChecker::UnknownHeader(std::string_view line) {
+    if (!line.starts_with('['))
+        return false;
+    std::string what = "unknown section " + Quoted(line) + " is ignored";
+    for (const SectionHeader& header : kSectionHeaders) {
+        if (SameIgnoringCase(line, header.text))
+            what += platform::Format(" (section names are case-sensitive: \"%s\")", header.text);
+    }
+    Tell(m_line, what);
+    return true;
+}
+
+void CLineChecker::NotTaken(std::string_view line, Section section) {
+    if (m_listener == nullptr || Blank(line) || UnknownHeader(line))
+        return;
+    std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+        Tell(m_line, "line without \"=\" is ignored");
+        return;
+    }
+    std::string_view key = line.substr(0, equals);
+    for (const KeyHome& home : kKeyHomes) {
+        if (key == home.key) {
+            Tell(m_line, platform::Format("key %s belongs in %s, not %s; the line is ignored",
+                                          Quoted(key), home.section, SectionName(section)));
             return;
         }
     }
+    std::string what = "unknown key " + Quoted(key) + " is ignored";
+    for (const KeyHome& home : kKeyHomes) {
+        if (SameIgnoringCase(key, home.key))
+            what += platform::Format(" (keys are case-sensitive: \"%s\")", home.key);
+    }
+    Tell(m_line, what);
 }
 
 }  // namespace
@@ -105,18 +238,31 @@ void CWizard::WriteProjectFile() {
     CloseGeneratedFile(out);
 }
 
-bool CWizard::ReadProjectFile(const std::string& path) {
+void CProjectFileListener::Unreadable(const std::string& message, const std::string&) {
+    platform::ReportError(message);
+}
+
+bool CWizard::ReadProjectFile(const std::string& path, CProjectFileListener* listener) {
+    const std::string wrong = platform::Format("Error: Interface file %s is wrong", path);
+    auto unreadable = [&](const std::string& reason) {
+        if (listener != nullptr)
+            listener->Unreadable(wrong, reason);
+        else
+            platform::ReportError(wrong);
+    };
     platform::TextReader reader;
-    if (!reader.Open(path).empty()) {
-        platform::ReportError(platform::Format("Error: Interface file %s is wrong", path));
+    if (std::string reason = reader.Open(path); !reason.empty()) {
+        unreadable(reason);
         return false;
     }
+    CLineChecker check(listener);
     Section section = Section::None;
     CInterfaceItem pending;
     bool readStructuresLine = false;
     std::string_view line;
     bool hadLineEnd = false;
     while (reader.NextLine(line, hadLineEnd)) {
+        check.NextLine();
         bool isHeader = false;
         for (const SectionHeader& header : kSectionHeaders) {
             if (!line.starts_with('['))
@@ -125,6 +271,7 @@ bool CWizard::ReadProjectFile(const std::string& path) {
                 section = header.section;
                 // An item never carries over from one section to the next.
                 pending = CInterfaceItem{};
+                check.SectionStarts();
                 isHeader = true;
                 break;
             }
@@ -133,12 +280,15 @@ bool CWizard::ReadProjectFile(const std::string& path) {
             continue;
         switch (section) {
             case Section::None:
+                check.BeforeFirstSection(line);
                 break;
             case Section::General:
-                ReadKeys(*this, line, kGeneralKeys);
+                if (!ReadKeys(*this, line, kGeneralKeys))
+                    check.NotTaken(line, section);
                 break;
             case Section::Buffers:
-                ReadKeys(*this, line, kBuffersKeys);
+                if (!ReadKeys(*this, line, kBuffersKeys))
+                    check.NotTaken(line, section);
                 break;
             case Section::Structures:
                 Structures += line;
@@ -148,24 +298,30 @@ bool CWizard::ReadProjectFile(const std::string& path) {
             case Section::Methods:
             case Section::Events: {
                 CInterfaceItemArray& list = section == Section::Methods ? Methods : Events;
-                if (ReadKeyValue(line, "Name", pending.Name))
+                if (ReadKeyValue(line, "Name", pending.Name)) {
+                    check.NameTaken();
                     break;
+                }
                 if (ReadKeyValue(line, "Parameters", pending.Parameters)) {
+                    check.ParametersTaken();
                     list.Add(pending);
                     platform::Trace(section == Section::Methods ? "Methods:  [%s] [%s]\n"
                                                                 : "Events:  [%s] [%s]\n",
                                     pending.Name, pending.Parameters);
+                    break;
                 }
+                check.NotTaken(line, section);
                 break;
             }
         }
     }
+    check.SectionStarts();
     // The writer ends the text with the line end before "[Methods]"; take it back
     // once, so that saving and opening again never grows the text.
     if (readStructuresLine && Structures.ends_with("\r\n"))
         Structures.resize(Structures.size() - 2);
     if (!reader.Failure().empty()) {
-        platform::ReportError(platform::Format("Error: Interface file %s is wrong", path));
+        unreadable(reader.Failure());
         return false;
     }
     return true;

@@ -34,6 +34,17 @@ class CInterfaceItemArray {
 // The project file's path: the interface directory and the server name.
 inline constexpr char kProjectFilePathFormat[] = "%s\\%s.pid";
 
+// Told what the project-file reader passes over, for warnings about files
+// edited by hand. The desktop program reads without one.
+class CProjectFileListener {
+  public:
+    virtual ~CProjectFileListener() = default;
+    // A line that the reader ignores, or takes as its writer never writes; line counts from 1.
+    virtual void Ignored(int line, const std::string& what) = 0;
+    // The file cannot be read; the default reports message as it is.
+    virtual void Unreadable(const std::string& message, const std::string& reason);
+};
+
 class CWizard {
   public:
     CWizard() = default;
@@ -44,7 +55,7 @@ class CWizard {
     // The project file.
     void WriteProjectFile();
     // Adds the file's content to the model; false (after reporting) when it cannot be read.
-    bool ReadProjectFile(const std::string& path);
+    bool ReadProjectFile(const std::string& path, CProjectFileListener* listener = nullptr);
 
     // The generated files, one writer each.
     void WriteInterfaceHeader();

@@ -1,5 +1,11 @@
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 #include <utime.h>
+
+#include <cerrno>
 
 #include <algorithm>
 
@@ -28,6 +34,38 @@ const char* kOutputs[] = {
     "src\\VarnokAlphaClientMethods.cpp",
 };
 
+// Runs a program with a terminal as its standard output and error; gives all it printed.
+std::string RunOnTerminal(const std::vector<std::string>& argv, const std::string& directory) {
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    termios raw{};
+    ::cfmakeraw(&raw);  // no translation of line ends
+    int terminal = -1;
+    pid_t pid = ::forkpty(&terminal, nullptr, &raw, nullptr);
+    if (pid < 0)
+        return "forkpty failed";
+    if (pid == 0) {
+        if (::chdir(directory.c_str()) == 0)
+            ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = ::read(terminal, buffer, sizeof buffer);
+        if (got > 0)
+            text.append(buffer, static_cast<std::size_t>(got));
+        else if (got == 0 || errno != EINTR)
+            break;  // EIO once the program has ended
+    }
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return text;
+}
+
 std::string NinePaths() {
     std::string text;
     for (const char* path : kOutputs)
@@ -53,6 +91,12 @@ class Cli : public ::testing::Test {
             env.push_back("SOURCE_DATE_EPOCH");  // a bare name removes it
         return testing_support::RunProgram(args, env, dir.Path());
     }
+    // Runs the program through the shell, which applies the redirections in arguments.
+    ProgramResult RunRedirected(const std::string& arguments) {
+        return testing_support::RunProgram(
+            {"/bin/sh", "-c", "exec \"$0\" " + arguments, MORVALEN_GEN}, {"SOURCE_DATE_EPOCH"},
+            dir.Path());
+    }
     void WriteProject(const std::string& text) { WriteBytes(dir / "p.pid", text); }
 
     TempDir dir;
@@ -61,24 +105,89 @@ class Cli : public ::testing::Test {
 }  // namespace
 
 TEST_F(Cli, UsageVersionAndHelp) {
+    const std::string tryHelp = "Try 'morvalen-gen --help'.\n";
     struct Case {
         std::vector<std::string> args;
         int exitCode;
-        const char* outStart;
-        const char* errStart;
+        std::string outStart;
+        std::string err;
     } cases[] = {
         {{"--version"}, 0, "morvalen-gen 1.0.0.1\n", ""},
+        {{"-V"}, 0, "morvalen-gen 1.0.0.1\n", ""},
         {{"--help"}, 0, "Usage: morvalen-gen", ""},
-        {{}, 2, "", "Error: no project file given\nUsage:"},
-        {{"--frobnicate", "p.pid"}, 2, "", "Error: unknown option --frobnicate\n"},
-        {{"a.pid", "b.pid"}, 2, "", "Error: only one project file can be given\n"},
-        {{"--list", "--check", "p.pid"}, 2, "", "Error: --list and --check exclude each other\n"},
+        {{"-h"}, 0, "Usage: morvalen-gen", ""},
+        {{"p.pid", "--list", "-h"}, 0, "Usage: morvalen-gen", ""},
+        {{}, 2, "", "Error: no project file given\n" + tryHelp},
+        {{"--frobnicate", "p.pid"}, 2, "", "Error: unknown option --frobnicate\n" + tryHelp},
+        {{"p.pid", "-x"}, 2, "", "Error: unknown option -x\n" + tryHelp},
+        {{"a.pid", "b.pid"}, 2, "", "Error: only one project file can be given\n" + tryHelp},
+        {{"--", "p.pid", "--list"}, 2, "", "Error: only one project file can be given\n" + tryHelp},
+        {{"--list", "p.pid", "--check"},
+         2,
+         "",
+         "Error: --list and --check exclude each other\n" + tryHelp},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
         ProgramResult result = Run(c.args);
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_TRUE(result.out.starts_with(c.outStart)) << result.out;
-        EXPECT_TRUE(result.err.starts_with(c.errStart)) << result.err;
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+TEST_F(Cli, OptionsStandBeforeOrAfterTheProjectFileUntilDoubleDash) {
+    WriteProject(Project("Alpha"));
+    WriteBytes(dir / "-p.pid", Project("Alpha"));
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--list", "p.pid"}, {"p.pid", "--list"}, {"--list", "--", "-p.pid"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        ProgramResult result = Run(args);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, NinePaths());
+    }
+}
+
+TEST_F(Cli, QuietPrintsNothingButErrorsAndWarnings) {
+    WriteProject(Project("Alpha", "Name=Open\nParameters=\nName=2x\nParameters=\n"));
+    for (const char* option : {"-q", "--quiet"}) {
+        ProgramResult result = Run({"p.pid", option});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "Warning: method name \"2x\" is not a C++ identifier\n");
+    }
+    EXPECT_TRUE(testing_support::PathExists(dir / "inc/VarnokAlpha.h"));
+
+    ::chmod((dir / "inc/VarnokAlpha.h").c_str(), 0444);
+    WriteProject(Project("Alpha"));
+    ProgramResult failed = Run({"-q", "p.pid"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(failed.err,
+              "Error: file inc\\VarnokAlpha.h cannot be written: file is write-protected\n");
+}
+
+// What is printed and cannot reach standard output is an error, not lost silently.
+TEST_F(Cli, LostStandardOutputIsAnError) {
+    WriteProject(Project("Alpha"));
+    struct Redirection {
+        const char* shell;
+        const char* reason;
+    } redirections[] = {
+        {">/dev/full", "No space left on device"},
+        {">&-", "Bad file descriptor"},
+    };
+    for (const Redirection& to : redirections) {
+        for (const char* args : {"--version", "--help", "--list p.pid", "p.pid"}) {
+            SCOPED_TRACE(std::string(args) + " " + to.shell);
+            ProgramResult result = RunRedirected(std::string(args) + " " + to.shell);
+            EXPECT_EQ(result.exitCode, 2);
+            EXPECT_EQ(result.err, std::string("Error: standard output: ") + to.reason + "\n");
+        }
+        // Nothing was meant for it: no loss.
+        ProgramResult quiet = RunRedirected(std::string("-q p.pid ") + to.shell);
+        EXPECT_EQ(quiet.exitCode, 0) << to.shell;
+        EXPECT_EQ(quiet.err, "");
     }
 }
 
@@ -88,11 +197,14 @@ TEST_F(Cli, ProjectsThatCannotBeUsedWriteNothing) {
         std::string arg;
         std::string error;
     } cases[] = {
-        {"", "missing.pid", "Error: Interface file missing.pid is wrong\n"},
-        {"", ".", "Error: Interface file . is wrong\n"},
-        {"", "/dev/zero", "Error: Interface file /dev/zero is wrong\n"},
+        {"", "missing.pid",
+         "Error: Interface file missing.pid is wrong: No such file or directory\n"},
+        {"", ".", "Error: Interface file . is wrong: Is a directory\n"},
+        {"", "/dev/zero", "Error: Interface file /dev/zero is wrong: not a regular file\n"},
         {"[General]\nServer=\n", "p.pid", "Error: Server name is empty!\n"},
-        {"no header at all\n", "p.pid", "Error: Server name is empty!\n"},
+        {"no header at all\n", "p.pid",
+         "p.pid:1: warning: line before the first section header is ignored\n"
+         "Error: Server name is empty!\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);
@@ -226,4 +338,54 @@ TEST_F(Cli, SourceDateEpochIsTheBannerTimeInUtc) {
         EXPECT_EQ(refused.exitCode, 2) << bad;
         EXPECT_EQ(refused.err, "Error: SOURCE_DATE_EPOCH must be a number of seconds since 1970\n");
     }
+}
+
+TEST_F(Cli, AProjectFileThatCannotBeOpenedForReadingIsRefusedWithTheReason) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file; the reader's own test injects the failure";
+    WriteProject(Project("Alpha"));
+    ::chmod((dir / "p.pid").c_str(), 0);
+    ProgramResult result = Run({"p.pid"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "Error: Interface file p.pid is wrong: Permission denied\n");
+}
+
+TEST_F(Cli, IgnoredLinesAreWarningsOrWithStrictErrors) {
+    WriteProject(
+        "[General]\nServer=Alpha\nFullPathInclude=inc\nFullPathSource=src\n"
+        "FullPathInterface=ifc\n\nserver=x\n[Methods]\nName=Open\n");
+    ProgramResult lenient = Run({"p.pid"});
+    EXPECT_EQ(lenient.exitCode, 0);
+    EXPECT_EQ(lenient.err,
+              "p.pid:7: warning: unknown key \"server\" is ignored (keys are case-sensitive: "
+              "\"Server\")\n"
+              "p.pid:9: warning: \"Name=\" line with no \"Parameters=\" line after it adds "
+              "nothing\n");
+    EXPECT_EQ(lenient.out, NinePaths());
+
+    testing_support::TempDir other;
+    WriteBytes(other / "q.pid", "[General]\nServer=Alpha\nFullPathSource=src\nWhat\n");
+    ProgramResult strict = Run({"--strict", other / "q.pid"});
+    EXPECT_EQ(strict.exitCode, 2);
+    EXPECT_EQ(strict.err, other / "q.pid:4: error: line without \"=\" is ignored\n");
+    EXPECT_EQ(strict.out, "");
+    EXPECT_EQ(ListDirectory(other.Path()), std::vector<std::string>{"q.pid"});
+    EXPECT_EQ(Run({"--strict", "--list", other / "q.pid"}).exitCode, 2);
+}
+
+// Names and paths come from the project file: on a terminal their control
+// characters are shown, not obeyed; into a file they stay as they are.
+TEST_F(Cli, ControlCharactersAreEscapedOnATerminalOnly) {
+    const std::string server = "Al\x1b]0;owned\x07pha";
+    WriteProject(Project(server));
+    std::string terminal = RunOnTerminal({MORVALEN_GEN, "--list", "p.pid"}, dir.Path());
+    EXPECT_NE(terminal.find("ifc\\Al^[]0;owned^Gpha.pid\n"), std::string::npos) << terminal;
+    EXPECT_EQ(terminal.find('\x1b'), std::string::npos);
+    EXPECT_NE(terminal.find("Warning: server name \"Al^[]0;owned^Gpha\""), std::string::npos);
+
+    std::string missing = RunOnTerminal({MORVALEN_GEN, "x\x1b[2J.pid"}, dir.Path());
+    EXPECT_EQ(missing, "Error: Interface file x^[[2J.pid is wrong: No such file or directory\n");
+
+    ProgramResult piped = Run({"--list", "p.pid"});
+    EXPECT_TRUE(piped.out.starts_with("ifc\\" + server + ".pid\n")) << piped.out;
 }

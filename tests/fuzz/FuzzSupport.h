@@ -75,13 +75,14 @@ struct Harness {
     }
 
     // Reads bytes as a project file into a freshly reset model.
-    CWizard Read(std::string_view bytes, std::size_t chunk = std::string_view::npos) {
+    CWizard Read(std::string_view bytes, std::size_t chunk = std::string_view::npos,
+                 CProjectFileListener* listener = nullptr) {
         files.Serve(bytes, chunk);
         errors.clear();
         CWizard model;
         model.Reset();
         // Any existing path: HostPath then searches no directory; the bytes come from memory.
-        bool read = model.ReadProjectFile("/dev/null");
+        bool read = model.ReadProjectFile("/dev/null", listener);
         Check(read && errors.empty(), "a file that can be read is reported as wrong");
         return model;
     }

@@ -7,7 +7,8 @@
 // first save, and may then even read as a section header ("[Ev\rents]").
 // So A == B and bytes1 == bytes2 are asserted when no structures line holds a
 // CR; for every input, the saved file is stable: B, written and read again,
-// stays B and gives bytes2 again.
+// stays B and gives bytes2 again. A saved file has no line that the reader
+// would warn about.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,12 @@ bool CrOnlyInLineEnds(const std::string& text) {
     return true;
 }
 
+// Counts the lines that the reader warns about.
+struct CountingListener : CProjectFileListener {
+    void Ignored(int, const std::string&) override { ++ignored; }
+    int ignored = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -33,11 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CWizard a = harness.Read(input);
     std::string bytes1 = harness.Write(a);
-    CWizard b = harness.Read(bytes1);
+    CountingListener lint;
+    CWizard b = harness.Read(bytes1, std::string_view::npos, &lint);
     std::string bytes2 = harness.Write(b);
     if (CrOnlyInLineEnds(a.Structures)) {
         fuzz::Check(fuzz::SameModel(a, b), "save and open changes the model");
         fuzz::Check(bytes1 == bytes2, "save, open and save changes the file");
+        fuzz::Check(lint.ignored == 0, "a saved file has a line that the reader ignores");
     }
 
     CWizard c = harness.Read(bytes2);

@@ -1,9 +1,14 @@
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "model/Wizard.h"
+#include "platform/Files.h"
 #include "platform/Messages.h"
+#include "platform/Scoped.h"
 #include "platform/Trace.h"
 #include "tests/support/ModelExpect.h"
 #include "tests/support/TempDir.h"
@@ -34,6 +39,27 @@ CWizard ReadInto(const std::string& path) {
     wizard.Reset();
     EXPECT_TRUE(wizard.ReadProjectFile(path));
     return wizard;
+}
+
+// Collects what the reader tells, as "LINE: TEXT".
+class CollectingListener : public CProjectFileListener {
+  public:
+    void Ignored(int line, const std::string& what) override {
+        warnings.push_back(std::to_string(line) + ": " + what);
+    }
+    void Unreadable(const std::string& message, const std::string& reason) override {
+        unreadable.push_back(message + " | " + reason);
+    }
+    std::vector<std::string> warnings;
+    std::vector<std::string> unreadable;
+};
+
+std::vector<std::string> WarningsOf(const std::string& path) {
+    CWizard wizard;
+    wizard.Reset();
+    CollectingListener listener;
+    EXPECT_TRUE(wizard.ReadProjectFile(path, &listener));
+    return listener.warnings;
 }
 
 }  // namespace
@@ -98,6 +124,7 @@ TEST(ProjectFile, SaveOpenSaveGivesTheSameBytesAndModel) {
         ExpectSameModel(reread, awkward);
         reread.WriteProjectFile();
         EXPECT_EQ(ReadBytes("ifc/Odd_1.pid"), first);
+        EXPECT_EQ(WarningsOf("ifc\\Odd_1.pid"), std::vector<std::string>{});
     }
 }
 
@@ -107,56 +134,83 @@ TEST(ProjectFile, HandEditedFiles) {
     struct Case {
         const char* file;
         void (*expect)(CWizard& model);
+        std::vector<std::string> warnings;  // none for blank lines and structures text
     } cases[] = {
-        {"empty.pid", [](CWizard&) {}},
+        {"empty.pid", [](CWizard&) {}, {}},
         {"ignored-lines.pid",
          [](CWizard& m) {
              m.Server = "Alpha";
              m.FullPathSource = "still-general";
              m.PipeTimeout = "7000";
-         }},
-        {"case-sensitive-keys.pid", [](CWizard& m) { m.Server = "Right"; }},
+         },
+         {"1: line before the first section header is ignored",
+          "2: line before the first section header is ignored",
+          "6: unknown key \"NoSuchKey\" is ignored", "7: line without \"=\" is ignored",
+          "8: unknown section \"[Unknown]\" is ignored",
+          "13: key \"Server\" belongs in [General], not [Buffers]; the line is ignored"}},
+        {"case-sensitive-keys.pid",
+         [](CWizard& m) { m.Server = "Right"; },
+         {"2: unknown key \"server\" is ignored (keys are case-sensitive: \"Server\")",
+          "4: unknown section \"[buffers]\" is ignored (section names are case-sensitive: "
+          "\"[Buffers]\")",
+          "5: key \"PipeTimeout\" belongs in [Buffers], not [General]; the line is ignored"}},
         {"repeated-sections.pid",
          [](CWizard& m) {
              m.Server = "Second";
              m.Methods.Add({"A", "int a"});
              m.Methods.Add({"B", ""});
              m.Structures = "one\r\ntwo";
-         }},
+         },
+         {}},
         {"orphan-lines.pid",
          [](CWizard& m) {
              m.Methods.Add({"", "no name yet"});
              m.Methods.Add({"Close", "int how"});
              m.Events.Add({"", "no inherited name"});
-         }},
+         },
+         {"2: \"Parameters=\" line with no \"Name=\" line before it in its section adds an item "
+          "with an empty name",
+          "3: \"Name=\" line with no \"Parameters=\" line after it adds nothing",
+          "6: \"Name=\" line with no \"Parameters=\" line after it adds nothing",
+          "8: \"Parameters=\" line with no \"Name=\" line before it in its section adds an item "
+          "with an empty name"}},
         {"header-in-structures.pid",
          [](CWizard& m) {
              m.Structures = "struct T { int a; }; // see [Events] below\r\n [Methods]";
              m.Methods.Add({"Open", "int a"});
-         }},
+         },
+         {}},
         {"key-pattern-inside-value.pid",
          [](CWizard& m) {
              m.Server = "Name=Server=";
              m.FullPathInclude = "C:\\Server=X";
              m.Methods.Add({"Open", "int Name=0"});
              m.Methods.Add({"Open", "Name=again"});
-         }},
+         },
+         {"2: unknown key \" Server\" is ignored"}},
         {"long-lines.pid",
          [](CWizard& m) {
              m.Server = std::string(5000, 'x');
              m.Structures = std::string(5000, 'y');
-         }},
+         },
+         {}},
+        {"long-key.pid",
+         [](CWizard&) {},
+         {"2: unknown key \"" + std::string(60, 'K') + "...\" is ignored",
+          "3: unknown section \"[" + std::string(59, 'S') + "...\" is ignored"}},
         {"no-final-line-end.pid",
          [](CWizard& m) {
              m.Server = "Alpha";
              m.Methods.Add({"Open", "int a"});
-         }},
+         },
+         {}},
         {"lf-only.pid",
          [](CWizard& m) {
              m.Server = "Alpha";
              m.Structures = "struct T {\r\n};\r\n";
              m.Methods.Add({"Open", "int a"});
-         }},
+         },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -166,6 +220,28 @@ TEST(ProjectFile, HandEditedFiles) {
         c.expect(expected);
         ExpectSameModel(ReadInto(kFixtures + c.file), expected);
         EXPECT_TRUE(errors.Messages().empty());
+
+        // Listening changes nothing that is read.
+        CWizard listened;
+        listened.Reset();
+        CollectingListener listener;
+        EXPECT_TRUE(listened.ReadProjectFile(kFixtures + c.file, &listener));
+        ExpectSameModel(listened, expected);
+        EXPECT_EQ(listener.warnings, c.warnings);
+    }
+}
+
+TEST(ProjectFile, NoWarningForWhatTheProgramWrites) {
+    std::vector<std::string> files = {MORVALEN_SOURCE_DIR "/examples/Chat.pid"};
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(MORVALEN_SOURCE_DIR "/tests/golden")) {
+        if (entry.path().extension() == ".pid")
+            files.push_back(entry.path());
+    }
+    ASSERT_GT(files.size(), 2u);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(WarningsOf(file), std::vector<std::string>{});
     }
 }
 
@@ -191,6 +267,40 @@ TEST(ProjectFile, UnreadableFileIsReportedAndChangesNothing) {
         ExpectSameModel(wizard, defaults);
         EXPECT_EQ(errors.Messages(),
                   std::vector<std::string>{"Error: Interface file " + path + " is wrong"});
+    }
+}
+
+// With a listener the reason comes along; the message stays the same.
+TEST(ProjectFile, AListenerIsToldWhyAFileCannotBeRead) {
+    class Failing : public platform::FileSystem {
+      public:
+        int OpenForReading(const std::string& path, int& fd) override {
+            if (path.ends_with("locked.pid"))
+                return EACCES;
+            return FileSystem::OpenForReading(path, fd);
+        }
+        long Read(int, char*, std::size_t) override { return -EIO; }
+    } failing;
+    platform::Scoped<platform::InstallFileSystem> files(&failing);
+    TempDir dir;
+    testing_support::WriteBytes(dir / "p.pid", "[General]\r\n");
+    struct Case {
+        std::string path;
+        std::string told;
+    } cases[] = {
+        {dir / "locked.pid",
+         "Error: Interface file " + dir / "locked.pid" + " is wrong | Permission denied"},
+        {dir / "p.pid",
+         "Error: Interface file " + dir / "p.pid" + " is wrong | Input/output error"},
+    };
+    for (const Case& c : cases) {
+        platform::ErrorCollector errors;
+        CWizard wizard;
+        wizard.Reset();
+        CollectingListener listener;
+        EXPECT_FALSE(wizard.ReadProjectFile(c.path, &listener));
+        EXPECT_EQ(listener.unreadable, std::vector<std::string>{c.told});
+        EXPECT_TRUE(errors.Messages().empty()) << "the listener reports it";
     }
 }
 

@@ -122,6 +122,15 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// "FILE:LINE: warning: TEXT", about a line of the project file.
+bool IsLineWarning(const std::string& line) {
+    std::size_t colon = line.find(':');
+    std::size_t digits = colon == std::string::npos ? 0 : colon + 1;
+    std::size_t end = line.find_first_not_of("0123456789", digits);
+    return colon != std::string::npos && end != digits && end != std::string::npos &&
+           line.compare(end, 11, ": warning: ") == 0;
+}
+
 struct Case {
     const char* name;
     // Makes the input in the directory; gives the program's arguments.
@@ -378,7 +387,8 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
         EXPECT_FALSE(Contains(result.err, "Sanitizer") || Contains(result.err, "runtime error"))
             << errText;
         for (const std::string& line : Lines(result.err))
-            EXPECT_TRUE(line.starts_with("Error: ") || line.starts_with("Warning: "))
+            EXPECT_TRUE(line.starts_with("Error: ") || line.starts_with("Warning: ") ||
+                        IsLineWarning(line))
                 << line.substr(0, 200);
         for (const std::string& error : c.errors)
             EXPECT_TRUE(Contains(result.err, error)) << error.substr(0, 200) << "\n" << errText;
