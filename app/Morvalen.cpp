@@ -1,13 +1,14 @@
 #include "app/Morvalen.h"
 
 #include "app/MorvalenDlg.h"
+#include "app/Resources.h"
 #include "model/Wizard.h"
 #include "platform/Messages.h"
 #include "platform/gui/Dialogs.h"
 
 CMorvalenApp theApp;
 
-CMorvalenApp::CMorvalenApp() : gui::CWinApp(nullptr) {}
+CMorvalenApp::CMorvalenApp() : gui::CWinApp(&MorvalenResources()) {}
 
 CMorvalenApp::~CMorvalenApp() {
     delete g_pWizard;

@@ -4,8 +4,10 @@
 
 #include "app/Morvalen.h"
 #include "app/Resource.h"
+#include "model/Wizard.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
+#include "platform/Trace.h"
 #include "platform/gui/Dialogs.h"
 #include "ui/PropertySheetVK.h"
 
@@ -16,7 +18,7 @@ CAboutDlg::~CAboutDlg() = default;
 CMorvalenDlg::CMorvalenDlg(QWidget* pParent)
     : gui::CDialog(IDD_MORVALEN_DIALOG, pParent), m_hIcon(gui::LoadIcon(IDR_MAINFRAME)) {
     theApp.g_pSheet = nullptr;
-    OnClicked(3, [this] { OnOpenFile(); });
+    OnClicked(IDC_OPEN_FILE, [this] { OnOpenFile(); });
     OnClicked(static_cast<int>(ID_HELP_ABOUT), [this] { OnAbout(); });
 }
 
@@ -30,8 +32,8 @@ bool CMorvalenDlg::OnInitDialog() {
     // Help > About reaches the box.
     SetIcon(m_hIcon, true);
     SetIcon(m_hIcon, false);
-    GetDlgItem(1018).EnableWindow(false);
-    GetDlgItem(1019).EnableWindow(false);
+    GetDlgItem(IDC_FILE_LIST).EnableWindow(false);
+    GetDlgItem(IDC_FILE_LABEL).EnableWindow(false);
     return true;
 }
 
@@ -44,12 +46,12 @@ bool CMorvalenDlg::OnCommand(unsigned wParam) {
     if (wParam == ID_FILE_EXIT)
         wParam = gui::ID_APP_EXIT;
     else if (wParam == ID_FILE_NEW_VK || wParam == ID_FILE_OPEN_VK)
-        CPropertySheetVK::BringUp(wParam);
+        BringUpSheet(wParam);
     return gui::CDialog::OnCommand(wParam);
 }
 
 void CMorvalenDlg::OnOpenFile() {
-    gui::CComboBox list = GetComboBox(1018);
+    gui::CComboBox list = GetComboBox(IDC_FILE_LIST);
     const int index = list.GetCurSel();
     // No entry chosen: there is no path to read.
     const std::string path = index < 0 ? "" : list.GetLBText(index);
@@ -68,5 +70,43 @@ void CMorvalenDlg::OnOpenFile() {
         shown += "\r\n";
         start = end + 1;
     }
-    SetDlgItemText(1006, shown);
+    SetDlgItemText(IDC_VIEWER, shown);
+}
+
+void CMorvalenDlg::BringUpSheet(unsigned nCommand) {
+    const bool open = nCommand == ID_FILE_OPEN_VK;
+    platform::Trace(open ? "ID_FILE_OPEN_VK\n" : "ID_FILE_NEW_VK\n");
+    theApp.g_bOpenProject = open ? 1 : 0;
+    if (theApp.g_pSheet)
+        return;
+    ClearOutputFiles();
+    theApp.g_pSheet = new CPropertySheetVK(this, *theApp.g_pWizard, this, open);
+    theApp.g_pSheet->m_psh.dwFlags |= gui::PSH_PROPTITLE | gui::PSH_NOAPPLYNOW;
+    if (!theApp.g_pSheet->Create(this)) {
+        delete theApp.g_pSheet;
+        theApp.g_pSheet = nullptr;
+    }
+}
+
+void CMorvalenDlg::ClearOutputFiles() {
+    SetDlgItemText(IDC_VIEWER, "");
+    gui::CComboBox list = GetComboBox(IDC_FILE_LIST);
+    list.ResetContent();
+    list.SetCurSel(-1);
+}
+
+void CMorvalenDlg::ShowOutputFiles(const std::vector<std::string>& paths) {
+    GetDlgItem(IDC_FILE_LIST).EnableWindow(true);
+    GetDlgItem(IDC_FILE_LABEL).EnableWindow(true);
+    gui::CComboBox list = GetComboBox(IDC_FILE_LIST);
+    list.ResetContent();
+    // Each one at the top, from the last: the list shows them in their order.
+    for (auto path = paths.rbegin(); path != paths.rend(); ++path)
+        list.InsertString(0, *path);
+    list.SetCurSel(0);
+}
+
+void CMorvalenDlg::OnSheetDestroyed(CPropertySheetVK* sheet) {
+    if (theApp.g_pSheet == sheet)
+        theApp.g_pSheet = nullptr;
 }

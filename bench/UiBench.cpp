@@ -6,8 +6,9 @@
 #include <QApplication>
 #include <chrono>
 
-#include "app/Morvalen.h"
+#include "app/Resources.h"
 #include "bench/Bench.h"
+#include "model/Wizard.h"
 #include "platform/Format.h"
 #include "ui/PropertySheetVK.h"
 
@@ -29,18 +30,17 @@ void EnsureApplication() {
     // Never destroyed: at exit it would go after parts of Qt it needs.
     static QApplication* app = new QApplication(argc, argv);
     (void)app;
+    // For the whole run, as the program's application object does.
+    gui::InstallResources(&MorvalenResources());
 }
 
 // A File > New sheet whose model holds n methods, on its first page.
 class CSheet {
   public:
     explicit CSheet(int n) {
-        if (theApp.g_pWizard == nullptr)
-            theApp.g_pWizard = new CWizard;
-        theApp.g_bOpenProject = 0;
-        m_pSheet = new CPropertySheetVK(nullptr);
+        m_pSheet = new CPropertySheetVK(nullptr, m_wizard, nullptr, false);
         // After the sheet's reset of the model, before the page exists.
-        theApp.g_pWizard->Methods = MakeModel(n, "x").Methods;
+        m_wizard.Methods = MakeModel(n, "x").Methods;
         m_pSheet->Create(nullptr);
         QApplication::processEvents();
     }
@@ -52,6 +52,7 @@ class CSheet {
     CPropertySheetVK& operator*() const { return *m_pSheet; }
 
   private:
+    CWizard m_wizard;
     CPropertySheetVK* m_pSheet;
 };
 

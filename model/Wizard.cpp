@@ -37,6 +37,6 @@ void CWizard::Reset() {
     InputBufferSize = "10240";
     SinkEventBufferSize = "10240";
     PipeTimeout = "5000";
-    BufferAllocation = "ONE_TIME_BUFFER_ALLOCATION";
+    BufferAllocation = kOneTimeBufferAllocation;
     Structures = "";
 }

@@ -45,6 +45,10 @@ class CProjectFileListener {
     virtual void Unreadable(const std::string& message, const std::string& reason);
 };
 
+// The buffer-allocation modes of the generated classes; Reset chooses one time.
+inline constexpr std::string_view kOneTimeBufferAllocation = "ONE_TIME_BUFFER_ALLOCATION";
+inline constexpr std::string_view kEachTimeBufferAllocation = "EACH_TIME_BUFFER_ALLOCATION";
+
 class CWizard {
   public:
     CWizard() = default;

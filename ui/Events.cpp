@@ -1,7 +1,7 @@
 #include "ui/Events.h"
 
-#include "app/Resource.h"
+#include "ui/Resource.h"
 
-CEvents::CEvents() : CInterfaceListPage(IDD_EVENTS, &CWizard::Events) {}
+CEvents::CEvents(CWizard& wizard) : CInterfaceListPage(IDD_EVENTS, wizard, &CWizard::Events) {}
 
 CEvents::~CEvents() = default;

@@ -4,6 +4,6 @@
 
 class CEvents : public CInterfaceListPage {
   public:
-    CEvents();
+    explicit CEvents(CWizard& wizard);
     ~CEvents() override;
 };

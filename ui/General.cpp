@@ -1,15 +1,14 @@
 #include "ui/General.h"
 
-#include "app/Morvalen.h"
-#include "app/Resource.h"
 #include "model/Wizard.h"
 #include "ui/DirDialog.h"
-#include "ui/PropertySheetVK.h"
+#include "ui/Resource.h"
 
-CGeneral::CGeneral() : gui::CPropertyPage(IDD_GENERAL) {
-    OnClicked(1003, [this] { OnBrowseInclude(); });
-    OnClicked(1004, [this] { OnBrowseSource(); });
-    OnClicked(1006, [this] { OnBrowseInterface(); });
+CGeneral::CGeneral(const CWizard& wizard, bool openProject)
+    : gui::CPropertyPage(IDD_GENERAL), m_wizard(wizard), m_bOpenProject(openProject) {
+    OnClicked(IDC_BROWSE_INCLUDE, [this] { OnBrowseInclude(); });
+    OnClicked(IDC_BROWSE_SOURCE, [this] { OnBrowseSource(); });
+    OnClicked(IDC_BROWSE_INTERFACE, [this] { OnBrowseInterface(); });
 }
 
 CGeneral::~CGeneral() = default;
@@ -17,13 +16,11 @@ CGeneral::~CGeneral() = default;
 bool CGeneral::OnInitDialog() {
     gui::CPropertyPage::OnInitDialog();
     // Decided by how this sheet was made: a File > New since then must not hide the project.
-    auto* sheet = static_cast<CPropertySheetVK*>(GetParentSheet());
-    if (sheet && sheet->m_bOpenProject) {
-        const CWizard& wizard = *theApp.g_pWizard;
-        SetDlgItemText(1000, wizard.Server);
-        SetDlgItemText(1001, wizard.FullPathInclude);
-        SetDlgItemText(1002, wizard.FullPathSource);
-        SetDlgItemText(1005, wizard.FullPathInterface);
+    if (m_bOpenProject) {
+        SetDlgItemText(IDC_SERVER_NAME, m_wizard.Server);
+        SetDlgItemText(IDC_INCLUDE_PATH, m_wizard.FullPathInclude);
+        SetDlgItemText(IDC_SOURCE_PATH, m_wizard.FullPathSource);
+        SetDlgItemText(IDC_INTERFACE_PATH, m_wizard.FullPathInterface);
     }
     return true;
 }
@@ -36,13 +33,13 @@ void CGeneral::BrowseInto(const char* prompt, int box) {
 }
 
 void CGeneral::OnBrowseInclude() {
-    BrowseInto("Select Include Directory:", 1001);
+    BrowseInto("Select Include Directory:", IDC_INCLUDE_PATH);
 }
 
 void CGeneral::OnBrowseSource() {
-    BrowseInto("Select Source Directory:", 1002);
+    BrowseInto("Select Source Directory:", IDC_SOURCE_PATH);
 }
 
 void CGeneral::OnBrowseInterface() {
-    BrowseInto("Select Interface Directory:", 1005);
+    BrowseInto("Select Interface Directory:", IDC_INTERFACE_PATH);
 }

@@ -1,25 +1,26 @@
 #include "ui/InterfaceListPage.h"
 
-#include "app/Morvalen.h"
 #include "platform/Trace.h"
+#include "ui/Resource.h"
 
-CInterfaceListPage::CInterfaceListPage(int templateId, CInterfaceItemArray CWizard::*items)
-    : gui::CPropertyPage(templateId), m_pItems(items) {
-    OnClicked(1013, [this] { OnAdd(); });
-    OnClicked(1014, [this] { OnDelete(); });
-    OnClicked(1015, [this] { OnUpdate(); });
-    OnNotifyCode(1011, gui::NM_CLICK, [this] { OnClickList(); });
+CInterfaceListPage::CInterfaceListPage(int templateId, CWizard& wizard,
+                                       CInterfaceItemArray CWizard::*items)
+    : gui::CPropertyPage(templateId), m_wizard(wizard), m_pItems(items) {
+    OnClicked(IDC_ADD, [this] { OnAdd(); });
+    OnClicked(IDC_DELETE, [this] { OnDelete(); });
+    OnClicked(IDC_UPDATE, [this] { OnUpdate(); });
+    OnNotifyCode(IDC_ITEM_LIST, gui::NM_CLICK, [this] { OnClickList(); });
 }
 
 CInterfaceListPage::~CInterfaceListPage() = default;
 
 CInterfaceItemArray& CInterfaceListPage::Items() const {
-    return theApp.g_pWizard->*m_pItems;
+    return m_wizard.*m_pItems;
 }
 
 bool CInterfaceListPage::OnInitDialog() {
     gui::CPropertyPage::OnInitDialog();
-    m_pList = GetListCtrl(1011);
+    m_pList = GetListCtrl(IDC_ITEM_LIST);
     const int width = m_pList->frameGeometry().width();
     m_pList->SetExtendedStyle(gui::LVS_EX_FULLROWSELECT | gui::LVS_EX_GRIDLINES);
     m_pList->InsertColumn(0, "Name", gui::LVCFMT_LEFT, 100);
@@ -34,15 +35,15 @@ bool CInterfaceListPage::OnInitDialog() {
 }
 
 void CInterfaceListPage::OnAdd() {
-    const CInterfaceItem item{GetDlgItemText(1016), GetDlgItemText(1017)};
+    const CInterfaceItem item{GetDlgItemText(IDC_ITEM_NAME), GetDlgItemText(IDC_ITEM_PARAMETERS)};
     Items().Add(item);
     const int n = Items().GetSize();
     m_pList->InsertItem(n - 1, item.Name);
     m_pList->SetItemText(n - 1, 1, item.Parameters);
     m_pList->SetItemState(0, gui::LVIS_SELECTED | gui::LVIS_FOCUSED,
                           gui::LVIS_SELECTED | gui::LVIS_FOCUSED);
-    SetDlgItemText(1016, "");
-    SetDlgItemText(1017, "");
+    SetDlgItemText(IDC_ITEM_NAME, "");
+    SetDlgItemText(IDC_ITEM_PARAMETERS, "");
 }
 
 void CInterfaceListPage::OnDelete() {
@@ -59,7 +60,7 @@ void CInterfaceListPage::OnUpdate() {
     const int k = m_pList->GetNextItem(-1, gui::LVNI_FOCUSED);
     if (k < 0 || k >= Items().GetSize())
         return;
-    const CInterfaceItem item{GetDlgItemText(1016), GetDlgItemText(1017)};
+    const CInterfaceItem item{GetDlgItemText(IDC_ITEM_NAME), GetDlgItemText(IDC_ITEM_PARAMETERS)};
     m_pList->SetItemText(k, 0, item.Name);
     m_pList->SetItemText(k, 1, item.Parameters);
     Items().SetAt(k, item);
@@ -69,6 +70,6 @@ void CInterfaceListPage::OnClickList() {
     const int k = m_pList->GetNextItem(-1, gui::LVNI_FOCUSED);
     if (k < 0)
         return;
-    SetDlgItemText(1016, m_pList->GetItemText(k, 0));
-    SetDlgItemText(1017, m_pList->GetItemText(k, 1));
+    SetDlgItemText(IDC_ITEM_NAME, m_pList->GetItemText(k, 0));
+    SetDlgItemText(IDC_ITEM_PARAMETERS, m_pList->GetItemText(k, 1));
 }

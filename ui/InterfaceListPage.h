@@ -6,7 +6,7 @@
 
 class CInterfaceListPage : public gui::CPropertyPage {
   public:
-    CInterfaceListPage(int templateId, CInterfaceItemArray CWizard::*items);
+    CInterfaceListPage(int templateId, CWizard& wizard, CInterfaceItemArray CWizard::*items);
     ~CInterfaceListPage() override;
 
     gui::CListCtrl* m_pList = nullptr;
@@ -21,5 +21,6 @@ class CInterfaceListPage : public gui::CPropertyPage {
   private:
     CInterfaceItemArray& Items() const;
 
+    CWizard& m_wizard;
     CInterfaceItemArray CWizard::*m_pItems;
 };

@@ -1,7 +1,7 @@
 #include "ui/Methods.h"
 
-#include "app/Resource.h"
+#include "ui/Resource.h"
 
-CMethods::CMethods() : CInterfaceListPage(IDD_METHODS, &CWizard::Methods) {}
+CMethods::CMethods(CWizard& wizard) : CInterfaceListPage(IDD_METHODS, wizard, &CWizard::Methods) {}
 
 CMethods::~CMethods() = default;

@@ -4,6 +4,6 @@
 
 class CMethods : public CInterfaceListPage {
   public:
-    CMethods();
+    explicit CMethods(CWizard& wizard);
     ~CMethods() override;
 };

@@ -1,56 +1,36 @@
 #include "ui/PropertySheetVK.h"
 
-#include "app/Morvalen.h"
-#include "app/MorvalenDlg.h"
-#include "app/Resource.h"
 #include "model/Wizard.h"
 #include "platform/Messages.h"
 #include "platform/Trace.h"
 #include "platform/gui/Dialogs.h"
+#include "ui/Resource.h"
+#include "ui/SheetHost.h"
 
-namespace {
-
-const std::string kOneTime = "ONE_TIME_BUFFER_ALLOCATION";
-const std::string kEachTime = "EACH_TIME_BUFFER_ALLOCATION";
-
-}  // namespace
-
-void CPropertySheetVK::BringUp(unsigned nCommand) {
-    const bool open = nCommand == ID_FILE_OPEN_VK;
-    platform::Trace(open ? "ID_FILE_OPEN_VK\n" : "ID_FILE_NEW_VK\n");
-    theApp.g_bOpenProject = open ? 1 : 0;
-    if (theApp.g_pSheet)
-        return;
-    CMorvalenDlg* main = theApp.g_pMainDlg;
-    main->SetDlgItemText(1006, "");
-    gui::CComboBox list = main->GetComboBox(1018);
-    list.ResetContent();
-    list.SetCurSel(-1);
-    theApp.g_pSheet = new CPropertySheetVK(main);
-    theApp.g_pSheet->m_psh.dwFlags |= gui::PSH_PROPTITLE | gui::PSH_NOAPPLYNOW;
-    if (!theApp.g_pSheet->Create(main)) {
-        delete theApp.g_pSheet;
-        theApp.g_pSheet = nullptr;
-    }
-}
-
-CPropertySheetVK::CPropertySheetVK(QWidget* pParentWnd)
-    : gui::CPropertySheet(gui::LoadString(IDS_PROPSHT_CAPTION), pParentWnd, 0) {
+CPropertySheetVK::CPropertySheetVK(QWidget* pParentWnd, CWizard& wizard, CSheetHost* pHost,
+                                   bool openProject)
+    : gui::CPropertySheet(gui::LoadString(IDS_PROPSHT_CAPTION), pParentWnd, 0),
+      m_General(wizard, openProject),
+      m_Buffers(wizard, openProject),
+      m_Methods(wizard),
+      m_Events(wizard),
+      m_Structures(wizard),
+      m_wizard(wizard),
+      m_pHost(pHost) {
     m_szPidPath = "";
-    theApp.g_pWizard->Reset();
-    m_bOpenProject = theApp.g_bOpenProject == 1;
-    if (m_bOpenProject) {
+    m_wizard.Reset();
+    if (openProject) {
         gui::OpenFileRequest request;
         request.defaultExtension = "*";
         request.initialFileName = "*.Pid";
         request.filterDescription = "Pid files (*.Pid)";
         request.filterPattern = "*.*";
         std::string path;
-        if (!gui::Dialogs().OpenFile(theApp.g_pMainDlg, request, path))
+        if (!gui::Dialogs().OpenFile(pParentWnd, request, path))
             return;  // no page: the sheet cannot be created
         m_szPidPath = path;
         // The reader reports its own errors; the sheet shows whatever the model holds.
-        theApp.g_pWizard->ReadProjectFile(m_szPidPath);
+        m_wizard.ReadProjectFile(m_szPidPath);
         ListOutputFiles();
     }
     AddPage(&m_General);
@@ -84,21 +64,14 @@ bool CPropertySheetVK::DestroyWindow() {
         m_pRunButton->deleteLater();
         m_pRunButton = nullptr;
     }
-    if (theApp.g_pSheet == this)
-        theApp.g_pSheet = nullptr;
+    if (m_pHost)
+        m_pHost->OnSheetDestroyed(this);
     return gui::CPropertySheet::DestroyWindow();
 }
 
 void CPropertySheetVK::ListOutputFiles() {
-    const std::vector<std::string> paths = theApp.g_pWizard->OutputFileList(m_szPidPath);
-    CMorvalenDlg* main = theApp.g_pMainDlg;
-    main->GetDlgItem(1018).EnableWindow(true);
-    main->GetDlgItem(1019).EnableWindow(true);
-    gui::CComboBox list = main->GetComboBox(1018);
-    list.ResetContent();
-    for (auto path = paths.rbegin(); path != paths.rend(); ++path)
-        list.InsertString(0, *path);
-    list.SetCurSel(0);
+    if (m_pHost)
+        m_pHost->ShowOutputFiles(m_wizard.OutputFileList(m_szPidPath));
 }
 
 bool CPropertySheetVK::OnCommand(unsigned wParam) {
@@ -112,27 +85,29 @@ bool CPropertySheetVK::OnCommand(unsigned wParam) {
 }
 
 bool CPropertySheetVK::OnRun() {
-    CWizard& wizard = *theApp.g_pWizard;
+    CWizard& wizard = m_wizard;
     SetActivePage(0);
-    const std::string server = m_General.GetDlgItemText(1000);
+    const std::string server = m_General.GetDlgItemText(IDC_SERVER_NAME);
     if (server.empty()) {
         gui::AfxMessageBox("Error: Server name is empty!");
         return gui::CPropertySheet::OnCommand(ID_RUN);
     }
     wizard.Server = server;
-    wizard.FullPathInclude = m_General.GetDlgItemText(1001);
-    wizard.FullPathSource = m_General.GetDlgItemText(1002);
-    wizard.FullPathInterface = m_General.GetDlgItemText(1005);
+    wizard.FullPathInclude = m_General.GetDlgItemText(IDC_INCLUDE_PATH);
+    wizard.FullPathSource = m_General.GetDlgItemText(IDC_SOURCE_PATH);
+    wizard.FullPathInterface = m_General.GetDlgItemText(IDC_INTERFACE_PATH);
 
     SetActivePage(1);
-    wizard.BufferAllocation = m_Buffers.IsDlgButtonChecked(1004) ? kOneTime : kEachTime;
-    wizard.InputBufferSize = m_Buffers.GetDlgItemText(1012);
-    wizard.OutputBufferSize = m_Buffers.GetDlgItemText(1007);
-    wizard.SinkEventBufferSize = m_Buffers.GetDlgItemText(1008);
-    wizard.PipeTimeout = m_Buffers.GetDlgItemText(1009);
+    wizard.BufferAllocation = m_Buffers.IsDlgButtonChecked(IDC_ONE_TIME)
+                                  ? kOneTimeBufferAllocation
+                                  : kEachTimeBufferAllocation;
+    wizard.InputBufferSize = m_Buffers.GetDlgItemText(IDC_INPUT_SIZE);
+    wizard.OutputBufferSize = m_Buffers.GetDlgItemText(IDC_OUTPUT_SIZE);
+    wizard.SinkEventBufferSize = m_Buffers.GetDlgItemText(IDC_SINK_EVENT_SIZE);
+    wizard.PipeTimeout = m_Buffers.GetDlgItemText(IDC_PIPE_TIMEOUT);
 
     SetActivePage(2);
-    wizard.Structures = m_Structures.GetDlgItemText(1006);
+    wizard.Structures = m_Structures.GetDlgItemText(IDC_STRUCTURES);
 
     std::vector<std::string> failures;
     {
@@ -148,7 +123,7 @@ bool CPropertySheetVK::OnRun() {
         std::string text;
         for (const std::string& failure : failures)
             text += (text.empty() ? "" : "\n") + failure;
-        gui::AfxMessageBox(text, theApp.g_pMainDlg);
+        gui::AfxMessageBox(text, parentWidget());
     }
     return true;
 }

@@ -10,15 +10,18 @@
 #include "ui/RunButton.h"
 #include "ui/Structures.h"
 
+class CSheetHost;
+class CWizard;
+
 class CPropertySheetVK : public gui::CPropertySheet {
   public:
-    explicit CPropertySheetVK(QWidget* pParentWnd);
+    // Resets the model; for File > Open (openProject) asks for a project file
+    // and loads it first. The host, when there is one, lists the output files
+    // and hears when the sheet is gone.
+    CPropertySheetVK(QWidget* pParentWnd, CWizard& wizard, CSheetHost* pHost, bool openProject);
     ~CPropertySheetVK() override;
 
-    // File > New and File > Open: brings up a sheet unless one is shown.
-    static void BringUp(unsigned nCommand);
-
-    // Shows the project's output paths in the main window, the project file first and selected.
+    // Shows the project's output paths in the host, the project file first and selected.
     void ListOutputFiles();
 
     bool DestroyWindow() override;
@@ -31,12 +34,13 @@ class CPropertySheetVK : public gui::CPropertySheet {
     CEvents m_Events;
     CStructures m_Structures;
     CRunButton* m_pRunButton = nullptr;
-    // True when this sheet was made by File > Open; its pages show the loaded project.
-    bool m_bOpenProject = false;
 
   protected:
     bool OnInitDialog() override;
 
   private:
     bool OnRun();
+
+    CWizard& m_wizard;
+    CSheetHost* m_pHost;
 };

@@ -1,17 +1,17 @@
 #include "ui/Structures.h"
 
-#include "app/Morvalen.h"
-#include "app/Resource.h"
 #include "model/Wizard.h"
+#include "ui/Resource.h"
 
-CStructures::CStructures() : gui::CPropertyPage(IDD_STRUCTURES) {}
+CStructures::CStructures(const CWizard& wizard)
+    : gui::CPropertyPage(IDD_STRUCTURES), m_wizard(wizard) {}
 
 CStructures::~CStructures() = default;
 
 bool CStructures::OnInitDialog() {
     gui::CPropertyPage::OnInitDialog();
-    SetDlgItemText(1006, theApp.g_pWizard->Structures);
+    SetDlgItemText(IDC_STRUCTURES, m_wizard.Structures);
     // Once shown, the box takes the focus with the caret in its first line and nothing selected.
-    GetDlgItem(1006).PostLButtonDown(200, 0);
+    GetDlgItem(IDC_STRUCTURES).PostLButtonDown(200, 0);
     return true;
 }

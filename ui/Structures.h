@@ -2,11 +2,16 @@
 // The Structures page: the free text of structure declarations.
 #include "platform/gui/Dialog.h"
 
+class CWizard;
+
 class CStructures : public gui::CPropertyPage {
   public:
-    CStructures();
+    explicit CStructures(const CWizard& wizard);
     ~CStructures() override;
 
   protected:
     bool OnInitDialog() override;
+
+  private:
+    const CWizard& m_wizard;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // Resources as data: dialog templates (controls with ids, kinds, texts and
 // rectangles in dialog units), menus, strings, icons and the version record.
-// The program supplies the tables (FindDialog and the others are defined with
-// them); this layer builds windows from them.
+// The program hands its tables over when it starts (InstallResources); this
+// layer builds windows from them and knows none of their ids.
 #include <string>
 #include <vector>
 
@@ -82,11 +82,29 @@ struct VersionInfo {
     const char* productName;
 };
 
-// Defined by the program next to its tables. Null or empty when the id is unknown.
+struct StringResource {
+    int id;
+    const char* text;
+};
+
+struct ResourceTable {
+    std::vector<const DialogTemplate*> dialogs;
+    std::vector<const MenuTemplate*> menus;
+    std::vector<StringResource> strings;
+    QIcon (*loadIcon)(int id);  // null: no icons
+    int applicationIcon;        // the id every window of the program shows
+    VersionInfo version;
+};
+
+// Installs the program's tables (null: none) and returns the previous ones.
+const ResourceTable* InstallResources(const ResourceTable* table);
+
+// Lookups in the installed tables. Null or empty when the id is unknown.
 const DialogTemplate* FindDialog(int id);
 const MenuTemplate* FindMenu(int id);
 std::string LoadString(int id);
 QIcon LoadIcon(int id);
+QIcon ApplicationIcon();
 const VersionInfo& Version();
 // Every dialog template, for checks that walk them all.
 std::vector<const DialogTemplate*> AllDialogs();

@@ -93,14 +93,16 @@ class CDrawnIconsStyle : public QProxyStyle {
 
 }  // namespace
 
-CWinApp::CWinApp(const char* appName)
-    : m_strAppName(appName && *appName ? appName : Version().internalName) {
+CWinApp::CWinApp(const ResourceTable* resources, const char* appName)
+    : m_pPreviousResources(InstallResources(resources)) {
+    m_strAppName = appName && *appName ? appName : Version().internalName;
     TheApp() = this;
 }
 
 CWinApp::~CWinApp() {
     if (TheApp() == this)
         TheApp() = nullptr;
+    InstallResources(m_pPreviousResources);
 }
 
 void CWinApp::OnAppExit() {
@@ -142,7 +144,7 @@ int RunApplication(int argc, char** argv, CWinApp& app) {
     const VersionInfo& version = Version();
     QApplication::setApplicationName(QString::fromLatin1(version.internalName));
     QApplication::setApplicationVersion(QString::fromLatin1(version.productVersion));
-    QApplication::setWindowIcon(LoadIcon(128));
+    QApplication::setWindowIcon(ApplicationIcon());
     app.InitInstance();
     return 0;
 }

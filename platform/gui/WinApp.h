@@ -7,10 +7,13 @@ class QWidget;
 
 namespace gui {
 
+struct ResourceTable;
+
 class CWinApp {
   public:
-    // An empty name takes the program's own ("Morvalen").
-    explicit CWinApp(const char* appName = nullptr);
+    // Installs the program's resources for the object's lifetime; an empty
+    // name takes the program's own from their version record.
+    explicit CWinApp(const ResourceTable* resources, const char* appName = nullptr);
     virtual ~CWinApp();
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
@@ -22,6 +25,9 @@ class CWinApp {
 
     QWidget* m_pMainWnd = nullptr;
     std::string m_strAppName;
+
+  private:
+    const ResourceTable* m_pPreviousResources;
 };
 
 CWinApp* AfxGetApp();

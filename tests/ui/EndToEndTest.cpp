@@ -6,6 +6,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Scoped.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiSupport.h"
 
@@ -13,15 +14,6 @@ using testing_support::ReadBytes;
 using testing_support::TempDir;
 
 namespace {
-
-class FixedClock {
-  public:
-    FixedClock() : m_previous(platform::SetClock([] { return std::int64_t{1766400000}; })) {}
-    ~FixedClock() { platform::SetClock(m_previous); }
-
-  private:
-    platform::ClockSource m_previous;
-};
 
 void Type(gui::CTemplateWnd& page, int id, const std::string& text) {
     QWidget* box = page.GetDlgItem(id).m_hWnd;
@@ -56,7 +48,7 @@ void PressRun(ProgramSession& session) {
 
 TEST(EndToEnd, NewRunWritesTheGeneratorsFilesAndOpenRunsAgain) {
     TempDir dir;
-    FixedClock clock;
+    platform::Scoped<platform::SetClock> clock([] { return std::int64_t{1766400000}; });
     ProgramSession session;
 
     session.New();

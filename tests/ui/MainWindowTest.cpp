@@ -211,7 +211,7 @@ TEST(MainWindow, HelpAboutShowsTheAboutBoxModally) {
 
 TEST(MainWindow, TheSheetTakesInputWhileTheMainWindowRunsModally) {
     FakeDialogs dialogs;
-    gui::DialogHost* previous = gui::InstallDialogHost(&dialogs);
+    platform::Scoped<gui::InstallDialogHost> host(&dialogs);
     theApp.g_pWizard = new CWizard;
     theApp.g_bOpenProject = 0;
     auto main = std::make_unique<CMorvalenDlg>(nullptr);
@@ -241,5 +241,4 @@ TEST(MainWindow, TheSheetTakesInputWhileTheMainWindowRunsModally) {
     theApp.m_pMainWnd = nullptr;
     delete theApp.g_pWizard;
     theApp.g_pWizard = nullptr;
-    gui::InstallDialogHost(previous);
 }

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 
-#include "platform/Messages.h"
-
 void FakeDialogs::MessageBox(QWidget*, const std::string& title, const std::string& text) {
     m_titles.push_back(title);
     m_messages.push_back(text);
@@ -40,7 +38,7 @@ void Pump() {
     }
 }
 
-ProgramSession::ProgramSession() : m_pPreviousHost(gui::InstallDialogHost(&m_dialogs)) {
+ProgramSession::ProgramSession() {
     InstallMessageBoxErrorSink();
     theApp.g_pWizard = new CWizard;
     theApp.g_pSheet = nullptr;
@@ -62,8 +60,6 @@ ProgramSession::~ProgramSession() {
     theApp.m_pMainWnd = nullptr;
     delete theApp.g_pWizard;
     theApp.g_pWizard = nullptr;
-    platform::SetErrorSink(nullptr);
-    gui::InstallDialogHost(m_pPreviousHost);
 }
 
 void ProgramSession::Command(unsigned id) {

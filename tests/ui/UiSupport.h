@@ -10,6 +10,8 @@
 #include "app/Morvalen.h"
 #include "app/MorvalenDlg.h"
 #include "model/Wizard.h"
+#include "platform/Messages.h"
+#include "platform/Scoped.h"
 #include "platform/gui/Dialogs.h"
 #include "ui/PropertySheetVK.h"
 
@@ -56,8 +58,10 @@ class ProgramSession {
     FakeDialogs m_dialogs;
 
   private:
+    platform::Scoped<gui::InstallDialogHost> m_dialogHost{&m_dialogs};
+    // Gives back the sink the session found; the program's own is set in between.
+    platform::Scoped<platform::SetErrorSink> m_errorSink{nullptr};
     std::unique_ptr<CMorvalenDlg> m_pMain;
-    gui::DialogHost* m_pPreviousHost;
 };
 
 template <typename Page>

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "app/Resources.h"
+#include "platform/Scoped.h"
 #include "platform/gui/WinApp.h"
 
 int main(int argc, char** argv) {
@@ -10,6 +12,8 @@ int main(int argc, char** argv) {
     if (!gui::MissingDisplayReason().empty())
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // The windows under test are built from the program's own tables.
+    platform::Scoped<gui::InstallResources> resources(&MorvalenResources());
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
