@@ -1,0 +1,26 @@
+# Keeps the layers linked in one direction: the build fails on an include that
+# runs up (cmake/CheckLayers.cmake), and each library is linked whole with only
+# the libraries it declares, so that a call that runs up does not link.
+file(GLOB_RECURSE morvalen_layer_sources CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/platform/*.cpp ${PROJECT_SOURCE_DIR}/platform/*.h
+  ${PROJECT_SOURCE_DIR}/model/*.cpp ${PROJECT_SOURCE_DIR}/model/*.h
+  ${PROJECT_SOURCE_DIR}/generator/*.cpp ${PROJECT_SOURCE_DIR}/generator/*.h
+  ${PROJECT_SOURCE_DIR}/cli/*.cpp ${PROJECT_SOURCE_DIR}/cli/*.h
+  ${PROJECT_SOURCE_DIR}/ui/*.cpp ${PROJECT_SOURCE_DIR}/ui/*.h
+  ${PROJECT_SOURCE_DIR}/app/*.cpp ${PROJECT_SOURCE_DIR}/app/*.h)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/layers.stamp
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+          -DSTAMP=${CMAKE_BINARY_DIR}/layers.stamp -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+  DEPENDS ${morvalen_layer_sources} ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+  COMMENT "Checking that includes run down the layers")
+add_custom_target(morvalen_check_layers ALL DEPENDS ${CMAKE_BINARY_DIR}/layers.stamp)
+
+# morvalen_check_link(<library>): an executable that takes every object of the
+# library and links only what the library itself links.
+function(morvalen_check_link library)
+  add_executable(${library}_link_check ${PROJECT_SOURCE_DIR}/cmake/LinkCheck.cpp)
+  target_link_libraries(${library}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+  set_target_properties(${library}_link_check PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link-check)
+endfunction()
