@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/Format.h"
 #include "platform/OutputTarget.h"
+#include "platform/Scoped.h"
 
 extern char** environ;
 
@@ -54,9 +55,10 @@ class CDiscardTarget : public platform::COutputTarget {
 
 std::vector<OutputFile> Capture(CWizard& wizard) {
     platform::CMemoryTarget capture;
-    platform::COutputTarget* previous = platform::SetOutputTarget(&capture);
-    wizard.GenerateAll();
-    platform::SetOutputTarget(previous);
+    {
+        platform::Scoped<platform::SetOutputTarget> target(&capture);
+        wizard.GenerateAll();
+    }
     std::vector<OutputFile> files;
     for (const platform::CMemoryTarget::File& file : capture.Files())
         files.push_back({platform::HostPath(file.path), file.bytes});
@@ -123,10 +125,9 @@ void GenerateToDisk(benchmark::State& state) {
 void GenerateInMemory(benchmark::State& state) {
     Case& c = GetCase(static_cast<int>(state.range(0)));
     CDiscardTarget discard;
-    platform::COutputTarget* previous = platform::SetOutputTarget(&discard);
+    platform::Scoped<platform::SetOutputTarget> target(&discard);
     for (auto _ : state)
         c.model.GenerateAll();
-    platform::SetOutputTarget(previous);
     state.SetBytesProcessed(static_cast<int64_t>(c.bytes) * state.iterations());
 }
 

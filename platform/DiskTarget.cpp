@@ -155,6 +155,7 @@ class CDiskDelivery : public COutputDelivery {
     }
 
     int CreateTemporary(mode_t permissions) {
+        CSignalsHeld held;
         std::string temporary;
         int error = m_files.CreateTemporary(DirectoryOf(m_hostPath), TemporaryNamePattern(),
                                             permissions, m_fd, temporary);

@@ -1,6 +1,7 @@
 #include "platform/TemporaryFiles.h"
 
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -157,6 +158,19 @@ void SetPendingTemporary(const std::string& path) {
 
 void ClearPendingTemporary() {
     g_pendingIndex.store(-1);
+}
+
+CSignalsHeld::CSignalsHeld() {
+    InstallSignalHandlers();
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&held, signal);
+    ::pthread_sigmask(SIG_BLOCK, &held, &m_previous);
+}
+
+CSignalsHeld::~CSignalsHeld() {
+    ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 // Names and clean-up of the temporary files that output is written to.
+#include <signal.h>
+
 #include <string>
 
 namespace platform {
@@ -17,5 +19,18 @@ void RemoveStaleTemporaries(const std::string& directory);
 // SIGHUP ends the process (which then ends with the signal's usual status).
 void SetPendingTemporary(const std::string& path);
 void ClearPendingTemporary();
+
+// Holds those signals back in this thread while it lives, so that one cannot
+// come between creating a temporary file and making it pending.
+class CSignalsHeld {
+  public:
+    CSignalsHeld();
+    ~CSignalsHeld();
+    CSignalsHeld(const CSignalsHeld&) = delete;
+    CSignalsHeld& operator=(const CSignalsHeld&) = delete;
+
+  private:
+    sigset_t m_previous;
+};
 
 }  // namespace platform

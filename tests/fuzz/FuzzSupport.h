@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/OutputTarget.h"
+#include "platform/Scoped.h"
 
 namespace fuzz {
 
@@ -68,11 +69,6 @@ inline void Check(bool condition, const char* what) {
 
 // Installs the memory file system and the capture target for the whole run.
 struct Harness {
-    Harness() {
-        platform::InstallFileSystem(&files);
-        platform::SetOutputTarget(&capture);
-        platform::SetErrorSink([this](const std::string& text) { errors += text + "\n"; });
-    }
 
     // Reads bytes as a project file into a freshly reset model.
     CWizard Read(std::string_view bytes, std::size_t chunk = std::string_view::npos,
@@ -96,6 +92,12 @@ struct Harness {
     MemoryFiles files;
     platform::CMemoryTarget capture;
     std::string errors;
+
+  private:
+    platform::Scoped<platform::InstallFileSystem> m_files{&files};
+    platform::Scoped<platform::SetOutputTarget> m_target{&capture};
+    platform::Scoped<platform::SetErrorSink> m_errors{
+        [this](const std::string& text) { errors += text + "\n"; }};
 };
 
 }  // namespace fuzz
