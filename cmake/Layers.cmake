@@ -1,6 +1,7 @@
 # Keeps the layers linked in one direction: the build fails on an include that
 # runs up (cmake/CheckLayers.cmake), and each library is linked whole with only
-# the libraries it declares, so that a call that runs up does not link.
+# the libraries it declares (cmake/LinkCheck.cmake), so that a call that runs
+# up does not link.
 file(GLOB_RECURSE morvalen_layer_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/platform/*.cpp ${PROJECT_SOURCE_DIR}/platform/*.h
   ${PROJECT_SOURCE_DIR}/model/*.cpp ${PROJECT_SOURCE_DIR}/model/*.h
@@ -16,11 +17,4 @@ add_custom_command(
   COMMENT "Checking that includes run down the layers")
 add_custom_target(morvalen_check_layers ALL DEPENDS ${CMAKE_BINARY_DIR}/layers.stamp)
 
-# morvalen_check_link(<library>): an executable that takes every object of the
-# library and links only what the library itself links.
-function(morvalen_check_link library)
-  add_executable(${library}_link_check ${PROJECT_SOURCE_DIR}/cmake/LinkCheck.cpp)
-  target_link_libraries(${library}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
-  set_target_properties(${library}_link_check PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link-check)
-endfunction()
+include(${PROJECT_SOURCE_DIR}/cmake/LinkCheck.cmake)

@@ -69,7 +69,6 @@ inline void Check(bool condition, const char* what) {
 
 // Installs the memory file system and the capture target for the whole run.
 struct Harness {
-
     // Reads bytes as a project file into a freshly reset model.
     CWizard Read(std::string_view bytes, std::size_t chunk = std::string_view::npos,
                  CProjectFileListener* listener = nullptr) {
