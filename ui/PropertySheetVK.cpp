@@ -1,5 +1,6 @@
 #include "ui/PropertySheetVK.h"
 
+#include "generator/OutputFiles.h"
 #include "model/Wizard.h"
 #include "platform/Messages.h"
 #include "platform/Trace.h"
@@ -88,8 +89,9 @@ bool CPropertySheetVK::OnRun() {
     CWizard& wizard = m_wizard;
     SetActivePage(0);
     const std::string server = m_General.GetDlgItemText(IDC_SERVER_NAME);
-    if (server.empty()) {
-        gui::AfxMessageBox("Error: Server name is empty!");
+    // The name is part of every file name: it must be able to name files.
+    if (std::string error = ServerNameError(server); !error.empty()) {
+        gui::AfxMessageBox(error);
         return gui::CPropertySheet::OnCommand(ID_RUN);
     }
     wizard.Server = server;

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Scoped.h"
+#include "tests/support/Models.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiSupport.h"
 
@@ -74,12 +75,7 @@ TEST(EndToEnd, NewRunWritesTheGeneratorsFilesAndOpenRunsAgain) {
     const std::vector<std::string> written = ReadAll(list);
 
     // The same model through the generator alone.
-    CWizard expected;
-    expected.Reset();
-    expected.Server = "Alpha";
-    expected.FullPathInclude = dir / "inc";
-    expected.FullPathSource = dir / "src";
-    expected.FullPathInterface = dir / "ifc";
+    CWizard expected = testing_support::ModelIn("Alpha", dir / "inc", dir / "src", dir / "ifc");
     expected.Methods.Add({"Ping", "int n"});
     expected.Methods.Add({"Stop", ""});
     expected.Events.Add({"Pong", "int n, const char* text"});

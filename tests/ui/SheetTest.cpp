@@ -9,6 +9,7 @@
 
 #include "platform/Trace.h"
 #include "tests/support/ModelExpect.h"
+#include "tests/support/Models.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiSupport.h"
 
@@ -153,7 +154,37 @@ TEST(Sheet, HasFivePagesInTabOrderAndOnlyTheRunButton) {
     EXPECT_GE(QFontMetrics(*sheet->m_pRunButton->m_pFont).height(), 6);
 }
 
-TEST(Sheet, RunWithAnEmptyServerNameChangesNothing) {
+TEST(Sheet, RunWithAServerNameThatCannotNameFilesChangesNothing) {
+    struct Case {
+        const char* server;
+        const char* message;
+    } cases[] = {
+        {"", "Error: Server name is empty!"},
+        {"..\\..\\x",
+         "Error: Server name ..\\..\\x holds \"\\\" or \"/\": it is part of every file name "
+         "and would put files outside their directories"},
+        {"a/b",
+         "Error: Server name a/b holds \"\\\" or \"/\": it is part of every file name and "
+         "would put files outside their directories"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        TempDir dir;
+        ProgramSession session;
+        session.New();
+        FillGeneral(session, c.server, dir);
+        session.ShowPage<CBuffers>(1).SetDlgItemText(1009, "99");
+        PressRun(session);
+
+        EXPECT_EQ(session.m_dialogs.m_messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(session.m_dialogs.m_titles, std::vector<std::string>{"Morvalen"});
+        ASSERT_NE(session.Sheet(), nullptr);
+        EXPECT_EQ(session.Sheet()->GetActiveIndex(), 0);
+        ExpectSameModel(session.Model(), Defaults());
+        EXPECT_TRUE(ListDirectory(dir.Path()).empty());
+        EXPECT_TRUE(session.FileList().empty());
+    }
+
     TempDir dir;
     ProgramSession session;
     session.New();
@@ -162,15 +193,7 @@ TEST(Sheet, RunWithAnEmptyServerNameChangesNothing) {
     session.ShowPage<CStructures>(2).SetDlgItemText(1006, "struct S;");
     session.Main().SetDlgItemText(1006, "viewer text");
     PressRun(session);
-
-    EXPECT_EQ(session.m_dialogs.m_messages,
-              std::vector<std::string>{"Error: Server name is empty!"});
-    EXPECT_EQ(session.m_dialogs.m_titles, std::vector<std::string>{"Morvalen"});
     ASSERT_NE(session.Sheet(), nullptr);
-    EXPECT_EQ(session.Sheet()->GetActiveIndex(), 0);
-    ExpectSameModel(session.Model(), Defaults());
-    EXPECT_TRUE(ListDirectory(dir.Path()).empty());
-    EXPECT_TRUE(session.FileList().empty());
 
     // Corrected, Run goes through.
     session.Sheet()->m_General.SetDlgItemText(1000, " ");
@@ -189,11 +212,7 @@ TEST(Sheet, RunReadsPagesNeverShownFromTheModel) {
     EXPECT_FALSE(session.Sheet()->m_Buffers.IsCreated());
     PressRun(session);
     ASSERT_EQ(session.Sheet(), nullptr);
-    CWizard expected = Defaults();
-    expected.Server = "Alpha";
-    expected.FullPathInclude = dir / "inc";
-    expected.FullPathSource = dir / "src";
-    expected.FullPathInterface = dir / "ifc";
+    CWizard expected = testing_support::ModelIn("Alpha", dir / "inc", dir / "src", dir / "ifc");
     ExpectSameModel(session.Model(), expected);
     EXPECT_TRUE(PathExists(dir / "ifc/Alpha.pid"));
 
