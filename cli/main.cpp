@@ -32,6 +32,10 @@ constexpr const char* kUsage =
     "      --list             print the nine output paths, write nothing\n"
     "      --check            write nothing; name each output file that is not up\n"
     "                         to date and exit 1 if there is one\n"
+    "      --host-paths       print the paths as this host opens them (slashes, the\n"
+    "                         names on disk after the run), one a line\n"
+    "      --output-root DIR  take the relative directories of the project from\n"
+    "                         DIR, which must exist, instead of the current one\n"
     "      --strict           treat the warnings about names and about lines of the\n"
     "                         project file as errors\n"
     "  -q, --quiet            print nothing on success\n"
@@ -55,6 +59,9 @@ struct Options {
     bool check = false;
     bool strict = false;
     bool quiet = false;
+    bool hostPaths = false;
+    bool hasOutputRoot = false;
+    std::string outputRoot;  // a host path; relative directory fields are taken from it
     std::string project;
 };
 
@@ -130,6 +137,17 @@ Parsed ParseOptions(int argc, char** argv, Options& options) {
             options.strict = true;
         } else if (arg == "-q" || arg == "--quiet") {
             options.quiet = true;
+        } else if (arg == "--host-paths") {
+            options.hostPaths = true;
+        } else if (arg == "--output-root" || arg.starts_with("--output-root=")) {
+            if (arg == "--output-root" && i + 1 == argc)
+                return bad("Error: --output-root needs a directory");
+            options.outputRoot = arg == "--output-root"
+                                     ? std::string(argv[++i])
+                                     : std::string(arg.substr(arg.find('=') + 1));
+            if (options.outputRoot.empty())
+                return bad("Error: --output-root needs a directory");
+            options.hasOutputRoot = true;
         } else {
             return bad(platform::Format("Error: unknown option %s", arg));
         }
@@ -165,6 +183,20 @@ int Run(const Options& options, std::string& doing) {
         return kBadUsage;
     }
 
+    if (options.hasOutputRoot) {
+        platform::FileStatus root;
+        int error = platform::Files().Status(options.outputRoot, root);
+        if (error == 0 && !root.exists)
+            error = ENOENT;
+        if (error == 0 && !root.directory)
+            error = ENOTDIR;
+        if (error != 0) {
+            PrintError(platform::Format("Error: output root %s: %s", options.outputRoot,
+                                        platform::ReasonText(error)));
+            return kBadUsage;
+        }
+    }
+
     doing = "reading the project file " + options.project;
     CWizard wizard;
     wizard.Reset();
@@ -184,11 +216,16 @@ int Run(const Options& options, std::string& doing) {
     if (options.strict && !problems.empty())
         return kFailed;
 
-    std::vector<std::string> outputs = wizard.OutputFileList(wizard.ProjectFilePath());
+    const std::vector<std::string> outputs = wizard.OutputFileList(wizard.ProjectFilePath());
+    // As this host opens them, when asked: looked up only once the run is over,
+    // so that the names are those on disk.
+    auto shown = [&options](const std::string& path) {
+        return options.hostPaths ? platform::HostPath(path, options.outputRoot) : path;
+    };
     if (options.list) {
         for (const std::string& path : outputs) {
             if (!options.quiet)
-                PrintLine(path);
+                PrintLine(shown(path));
         }
         return kDone;
     }
@@ -199,6 +236,7 @@ int Run(const Options& options, std::string& doing) {
     disk.mode = options.check ? platform::DiskOptions::Mode::Check
                               : platform::DiskOptions::Mode::WriteChanged;
     disk.clockBytesCount = reproducible;
+    disk.root = options.outputRoot;
     platform::CDiskTarget target(disk);
     doing = "generating the files of " + options.project;
     {
@@ -207,12 +245,12 @@ int Run(const Options& options, std::string& doing) {
     }
     if (options.check) {
         for (const std::string& path : target.OutOfDate())
-            PrintLine(platform::Format("%s is not up to date", path));
+            PrintLine(platform::Format("%s is not up to date", shown(path)));
         return target.OutOfDate().empty() ? kDone : kFailed;
     }
     if (!options.quiet) {
         for (const std::string& path : outputs)
-            PrintLine(path);
+            PrintLine(shown(path));
     }
     return target.Failures() == 0 ? kDone : kFailed;
 }

@@ -59,10 +59,14 @@ std::string OutputFilePath(const CWizard& wizard, const COutputFile& file) {
 }
 
 platform::CGeneratedFile OpenOutputFile(const CWizard& wizard, const COutputFile& file) {
-    const std::string& directory = wizard.*file.directory;
-    if (file.createsDirectory)
-        return OpenGeneratedFile(OutputFilePath(wizard, file), directory);
-    return OpenFileOnce(OutputFilePath(wizard, file), directory);
+    platform::OutputFileRequest request{OutputFilePath(wizard, file), wizard.*file.directory,
+                                        file.createsDirectory};
+    // The listed spelling names the file too, also where the file system tells case apart.
+    if (file.listedFormat != nullptr) {
+        std::string_view listed = file.listedFormat;
+        request.alsoNamed = listed.substr(listed.rfind('\\') + 1);
+    }
+    return platform::CGeneratedFile(std::move(request));
 }
 
 std::string ServerNameError(const std::string& server) {

@@ -24,6 +24,16 @@ std::string DirectoryOf(const std::string& hostPath) {
     return slash == 0 ? std::string("/") : hostPath.substr(0, slash);
 }
 
+std::string NameOf(const std::string& path, char separator) {
+    return path.substr(path.rfind(separator) + 1);
+}
+
+std::string Joined(const std::string& directory, const std::string& name) {
+    if (directory.empty())
+        return name;
+    return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
 // The parent as the path spells it; "." and ".." are climbed with "..".
 std::string LexicalParent(const std::string& hostPath) {
     std::size_t slash = hostPath.rfind('/');
@@ -51,7 +61,7 @@ class CDirectoryLocks : public CRunScope {
 class CDiskDelivery : public COutputDelivery {
   public:
     CDiskDelivery(CDiskTarget& target, const OutputFileRequest& file)
-        : m_target(target), m_files(Files()), m_path(file.path) {
+        : m_target(target), m_files(Files()), m_path(file.path), m_alsoNamed(file.alsoNamed) {
         Open(file);
     }
 
@@ -100,6 +110,7 @@ class CDiskDelivery : public COutputDelivery {
         }
         if (m_failure.empty() && m_same) {
             DropTemporary();  // the file already holds these bytes
+            GiveSecondName();
             return;
         }
         if (m_failure.empty()) {
@@ -111,7 +122,9 @@ class CDiskDelivery : public COutputDelivery {
         if (!m_failure.empty()) {
             ++m_target.m_failures;
             ReportError(Format("Error: file %s cannot be written: %s", m_path, m_failure));
+            return;
         }
+        GiveSecondName();
     }
 
   private:
@@ -122,7 +135,7 @@ class CDiskDelivery : public COutputDelivery {
         // An empty field would put the file at the root of the file system.
         if (file.directoryField.empty())
             return Fail("the directory field is empty");
-        m_hostPath = HostPath(file.path, options.root);
+        m_hostPath = ResolvedPath(file);
         FileStatus status;
         if (int error = m_files.Status(m_hostPath, status))
             return Fail(ReasonText(error));
@@ -147,11 +160,46 @@ class CDiskDelivery : public COutputDelivery {
             int made = m_files.MakeDirectory(HostPath(file.directoryField, options.root));
             if (made != 0 && made != EEXIST)
                 return Fail(ReasonText(made));
-            m_hostPath = HostPath(file.path, options.root);
+            m_hostPath = ResolvedPath(file);
             error = CreateTemporary(permissions);
         }
         if (error != 0)
             Fail(ReasonText(error));
+    }
+
+    std::string ResolvedPath(const OutputFileRequest& file) {
+        std::string path = HostPath(file.path, m_target.m_options.root);
+        // The lookup that ignores case may find the second name left dangling
+        // after the file was removed; writing through it would turn the link
+        // into the file, under the wrong spelling.
+        const std::string written = NameOf(file.path, '\\');
+        if (!file.alsoNamed.empty() && NameOf(path, '/') != written) {
+            LinkStatus link;
+            if (m_files.Status(path, link) == 0 && link.symbolicLink)
+                path = Joined(DirectoryOf(path), written);
+        }
+        return path;
+    }
+
+    // Where the file system tells the two spellings apart, the second name
+    // becomes a relative symbolic link beside the file. An entry of that name,
+    // whatever it is, stays: where case is ignored it is the file itself.
+    void GiveSecondName() {
+        const std::string name = NameOf(m_hostPath, '/');
+        if (m_alsoNamed.empty() || name == m_alsoNamed)
+            return;
+        const std::string link = Joined(DirectoryOf(m_hostPath), m_alsoNamed);
+        LinkStatus status;
+        int error = m_files.Status(link, status);
+        if (error == 0 && status.exists)
+            return;
+        if (error == 0)
+            error = m_files.MakeSymbolicLink(name, link);
+        if (error == 0 || error == EEXIST)
+            return;
+        ++m_target.m_failures;
+        const std::string listed = m_path.substr(0, m_path.rfind('\\') + 1) + m_alsoNamed;
+        ReportError(Format("Error: file %s cannot be written: %s", listed, ReasonText(error)));
     }
 
     int CreateTemporary(mode_t permissions) {
@@ -231,6 +279,7 @@ class CDiskDelivery : public COutputDelivery {
     CDiskTarget& m_target;
     FileSystem& m_files;
     std::string m_path;
+    std::string m_alsoNamed;
     std::string m_hostPath;
     std::string m_temporary;
     std::string m_failure;

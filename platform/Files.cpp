@@ -124,6 +124,10 @@ std::string HostPath(std::string_view windowsPath, std::string_view root) {
     return resolved;
 }
 
+int FileSystem::MakeSymbolicLink(const std::string& target, const std::string& linkPath) {
+    return ::symlink(target.c_str(), linkPath.c_str()) == 0 ? 0 : errno;
+}
+
 int FileSystem::MakeDirectory(const std::string& path) {
     return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
 }

@@ -61,6 +61,8 @@ class FileSystem {
     virtual long Read(int fd, char* data, std::size_t size);
     // Waits for an exclusive advisory lock on a directory; it lasts until fd is closed.
     virtual int LockDirectory(const std::string& path, int& fd);
+    // Creates linkPath as a symbolic link holding target (relative to linkPath's directory).
+    virtual int MakeSymbolicLink(const std::string& target, const std::string& linkPath);
 };
 
 FileSystem& Files();

@@ -7,14 +7,26 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
 struct OutputFileRequest {
+    OutputFileRequest(std::string path, std::string directoryField, bool createsDirectory = true,
+                      std::string alsoNamed = {})
+        : path(std::move(path)),
+          directoryField(std::move(directoryField)),
+          createsDirectory(createsDirectory),
+          alsoNamed(std::move(alsoNamed)) {}
+
     std::string path;              // as the model spells it (backslashes)
     std::string directoryField;    // the directory the path was formed from
     bool createsDirectory = true;  // made, one level, when missing
+    // Another spelling of the file's name, in letter case only, under which the
+    // file is known too ("StdAfx.h" for "stdafx.h"); "" for none. The disk gives
+    // the file that name where the file system tells the spellings apart.
+    std::string alsoNamed;
 };
 
 class COutputDelivery {

@@ -389,3 +389,72 @@ TEST_F(Cli, ControlCharactersAreEscapedOnATerminalOnly) {
     ProgramResult piped = Run({"--list", "p.pid"});
     EXPECT_TRUE(piped.out.starts_with("ifc\\" + server + ".pid\n")) << piped.out;
 }
+
+TEST_F(Cli, OutputRootTakesTheRelativeDirectoriesAndLeavesAbsoluteOnes) {
+    ::mkdir((dir / "build").c_str(), 0777);
+    WriteProject(
+        "[General]\nServer=Alpha\nFullPathInclude=inc\nFullPathSource=src\n"
+        "FullPathInterface=" +
+        dir / "abs" + "\n");
+    ProgramResult result = Run({"--output-root", "build", "p.pid"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(testing_support::PathExists(dir / "build/inc/VarnokAlpha.h"));
+    EXPECT_TRUE(testing_support::PathExists(dir / "build/src/GVarnokAlphaServer.cpp"));
+    EXPECT_TRUE(testing_support::PathExists(dir / "abs/Alpha.pid"));
+    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"abs", "build", "p.pid"}));
+    // The list stays as the project spells it.
+    EXPECT_TRUE(result.out.starts_with(dir / "abs\\Alpha.pid\nsrc\\ConnectionAlpha.dsp\n"))
+        << result.out;
+    EXPECT_EQ(Run({"p.pid", "--output-root=build", "--check"}).exitCode, 0);
+
+    WriteBytes(dir / "file", "");
+    const std::string tryHelp = "Try 'morvalen-gen --help'.\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } refused[] = {
+        {{"--output-root", "missing", "p.pid"},
+         "Error: output root missing: No such file or directory\n"},
+        {{"--output-root", "file", "p.pid"}, "Error: output root file: Not a directory\n"},
+        {{"p.pid", "--output-root"}, "Error: --output-root needs a directory\n" + tryHelp},
+        {{"--output-root=", "p.pid"}, "Error: --output-root needs a directory\n" + tryHelp},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        ProgramResult refusal = Run(c.args);
+        EXPECT_EQ(refusal.exitCode, 2);
+        EXPECT_EQ(refusal.err, c.err);
+        EXPECT_EQ(refusal.out, "");
+    }
+    EXPECT_EQ(ListDirectory(dir.Path()),
+              (std::vector<std::string>{"abs", "build", "file", "p.pid"}));
+}
+
+TEST_F(Cli, HostPathsAreThePathsThisHostOpens) {
+    WriteProject(Project("Alpha"));
+    ::mkdir((dir / "SRC").c_str(), 0777);  // found for "src", as on Windows
+    ProgramResult list = Run({"--list", "--host-paths", "p.pid"});
+    EXPECT_EQ(list.out,
+              "ifc/Alpha.pid\nSRC/ConnectionAlpha.dsp\nSRC/StdAfx.h\nSRC/StdAfx.cpp\n"
+              "inc/VarnokAlpha.h\nSRC/GVarnokAlphaServer.cpp\nSRC/GVarnokAlphaClient.cpp\n"
+              "SRC/VarnokAlphaServerMethods.cpp\nSRC/VarnokAlphaClientMethods.cpp\n");
+
+    ::mkdir((dir / "root").c_str(), 0777);
+    ProgramResult run = Run({"--host-paths", "--output-root", dir / "root", "p.pid"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < run.out.size();) {
+        std::size_t end = run.out.find('\n', at);
+        lines.push_back(run.out.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 9u) << run.out;
+    EXPECT_EQ(lines[0], dir / "root/ifc/Alpha.pid");
+    EXPECT_EQ(lines[2], dir / "root/src/StdAfx.h");
+    for (const std::string& path : lines) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;  // each exists, the links included
+    }
+    // The default stays the project's spelling.
+    EXPECT_EQ(Run({"--output-root", dir / "root", "p.pid"}).out, NinePaths());
+}

@@ -2,7 +2,7 @@
 // Stand-in for the named-pipe framework: the names and shapes that the
 // generated sources rely on, declared only, for compile checks of generated
 // projects. Nothing here works.
-#include "StdAfx.h"
+#include <afx.h>
 
 // Identifier bases: requests count up from VRNK_USER, events from VRNK_EVENT.
 enum : DWORD {

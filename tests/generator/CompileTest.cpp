@@ -1,4 +1,6 @@
-// The generated sources compile against a stand-in for the pipe framework.
+// The generated sources compile against a stand-in for the pipe framework and
+// the class library. The stand-in has no StdAfx.h: the "StdAfx.h" that the
+// sources include is the generated stdafx.h under its second name.
 #include <gtest/gtest.h>
 
 #include "platform/Clock.h"
@@ -23,7 +25,8 @@ TEST(GeneratedSources, CompileAgainstTheFrameworkStandIn) {
         const std::string& s = golden.model.Server;
         for (const std::string& file :
              {"GVarnok" + s + "Server.cpp", "GVarnok" + s + "Client.cpp",
-              "Varnok" + s + "ServerMethods.cpp", "Varnok" + s + "ClientMethods.cpp"}) {
+              "Varnok" + s + "ServerMethods.cpp", "Varnok" + s + "ClientMethods.cpp",
+              std::string("StdAfx.cpp")}) {
             testing_support::ProgramResult result =
                 RunProgram({MORVALEN_CXX, "-std=c++17", "-fsyntax-only", "-w",
                             "-I" MORVALEN_SOURCE_DIR "/tests/framework", "-I" + dir / "inc",

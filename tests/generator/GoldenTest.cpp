@@ -23,7 +23,8 @@ const fs::path kGoldenRoot = MORVALEN_SOURCE_DIR "/tests/golden";
 std::vector<std::string> FilesUnder(const fs::path& root) {
     std::vector<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file())
+        // The second names of the precompiled headers are links, not files of their own.
+        if (entry.is_regular_file() && !entry.is_symlink())
             files.push_back(fs::relative(entry.path(), root).string());
     }
     std::sort(files.begin(), files.end());
@@ -52,7 +53,8 @@ TEST(Golden, GeneratedFilesMatchByteForByte) {
         if (Regenerating()) {
             fs::remove_all(expectedRoot);
             fs::create_directories(expectedRoot);
-            fs::copy(dir.Path(), expectedRoot, fs::copy_options::recursive);
+            fs::copy(dir.Path(), expectedRoot,
+                     fs::copy_options::recursive | fs::copy_options::skip_symlinks);
             continue;
         }
         std::vector<std::string> produced = FilesUnder(dir.Path());

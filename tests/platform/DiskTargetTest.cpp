@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -241,4 +242,124 @@ TEST(DiskTarget, ARunRemovesTheTemporariesOfDeadRunsOnly) {
     platform::CDiskTarget disk;
     { auto run = disk.BeginRun({dir.Path()}); }
     EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{live, ".morvalen-x"}));
+}
+
+namespace {
+
+// Writes stdafx.h as the generator does: listed, and included, as "StdAfx.h".
+Written WriteHeader(const std::string& bytes, DiskOptions options = {}) {
+    platform::CDiskTarget disk(options);
+    platform::Scoped<platform::SetOutputTarget> target(&disk);
+    platform::ErrorCollector errors;
+    platform::CGeneratedFile out({"src\\stdafx.h", "src", true, "StdAfx.h"});
+    out.Write(bytes);
+    out.Close();
+    return {errors.Messages(), disk.OutOfDate()};
+}
+
+std::string LinkTarget(const std::string& path) {
+    char buffer[256];
+    ssize_t size = ::readlink(path.c_str(), buffer, sizeof buffer);
+    return size < 0 ? std::string() : std::string(buffer, static_cast<std::size_t>(size));
+}
+
+}  // namespace
+
+TEST(DiskTarget, TheListedSpellingNamesTheFileWhereCaseCounts) {
+    const std::vector<std::string> both = {"StdAfx.h", "stdafx.h"};
+    struct Case {
+        const char* name;
+        void (*before)();  // in the directory, before the run
+        DiskOptions::Mode mode;
+        std::string link;                // what the link StdAfx.h holds; "" for no link
+        std::string stdAfxBytes;         // what reading StdAfx.h gives
+        std::vector<std::string> names;  // in src afterwards
+    } cases[] = {
+        {"a new directory", [] {}, DiskOptions::Mode::Write, "stdafx.h", "h\r\n", both},
+        {"an unchanged file whose link was removed",
+         [] {
+             ::mkdir("src", 0777);
+             WriteBytes("src/stdafx.h", "h\r\n");
+         },
+         DiskOptions::Mode::WriteChanged, "stdafx.h", "h\r\n", both},
+        {"a link left dangling",
+         [] {
+             ::mkdir("src", 0777);
+             ::symlink("stdafx.h", "src/StdAfx.h");
+         },
+         DiskOptions::Mode::Write, "stdafx.h", "h\r\n", both},
+        // The lookup that ignores case takes it for the file, as Windows would.
+        {"the other spelling as a file of its own",
+         [] {
+             ::mkdir("src", 0777);
+             WriteBytes("src/StdAfx.h", "old\n");
+         },
+         DiskOptions::Mode::Write,
+         "",
+         "h\r\n",
+         {"StdAfx.h"}},
+        {"the other spelling as a link elsewhere",
+         [] {
+             WriteBytes("elsewhere.h", "else\n");
+             ::mkdir("src", 0777);
+             ::symlink("../elsewhere.h", "src/StdAfx.h");
+         },
+         DiskOptions::Mode::Write, "../elsewhere.h", "else\n", both},
+        {"a check, which writes nothing", [] {}, DiskOptions::Mode::Check, "", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ScopedCurrentDirectory cwd(dir.Path());
+        c.before();
+        DiskOptions options;
+        options.mode = c.mode;
+        EXPECT_EQ(WriteHeader("h\n", options).errors, std::vector<std::string>{});
+        EXPECT_EQ(LinkTarget("src/StdAfx.h"), c.link);
+        EXPECT_EQ(PathExists("src/StdAfx.h") ? ReadBytes("src/StdAfx.h") : "", c.stdAfxBytes);
+        EXPECT_EQ(PathExists("src") ? ListDirectory("src") : std::vector<std::string>{}, c.names);
+        if (c.names == both) {
+            EXPECT_EQ(ReadBytes("src/stdafx.h"), "h\r\n");
+        }
+    }
+}
+
+// The link is made through the file-system door: where case is ignored the
+// other spelling is found and nothing is made; a refusal is reported.
+TEST(DiskTarget, TheSecondNameGoesThroughTheFileSystemDoor) {
+    class Door : public platform::FileSystem {
+      public:
+        using FileSystem::Status;
+        int Status(const std::string& path, platform::LinkStatus& status) override {
+            if (ignoresCase && path.ends_with("StdAfx.h"))
+                return FileSystem::Status(path.substr(0, path.size() - 8) + "stdafx.h", status);
+            return FileSystem::Status(path, status);
+        }
+        int MakeSymbolicLink(const std::string& target, const std::string& linkPath) override {
+            links.push_back(linkPath + " -> " + target);
+            return refusal != 0 ? refusal : FileSystem::MakeSymbolicLink(target, linkPath);
+        }
+        bool ignoresCase = false;
+        int refusal = 0;
+        std::vector<std::string> links;
+    };
+    {
+        TempDir dir;
+        ScopedCurrentDirectory cwd(dir.Path());
+        Door door;
+        door.ignoresCase = true;
+        platform::Scoped<platform::InstallFileSystem> files(&door);
+        EXPECT_EQ(WriteHeader("h\n").errors, std::vector<std::string>{});
+        EXPECT_EQ(door.links, std::vector<std::string>{});
+    }
+    {
+        TempDir dir;
+        ScopedCurrentDirectory cwd(dir.Path());
+        Door door;
+        door.refusal = EPERM;
+        platform::Scoped<platform::InstallFileSystem> files(&door);
+        EXPECT_EQ(WriteHeader("h\n").errors, Error("src\\StdAfx.h", "Operation not permitted"));
+        EXPECT_EQ(door.links, std::vector<std::string>{"src/StdAfx.h -> stdafx.h"});
+        EXPECT_EQ(ReadBytes("src/stdafx.h"), "h\r\n");
+    }
 }

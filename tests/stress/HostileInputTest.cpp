@@ -215,8 +215,9 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
          [](const TempDir& dir, const testing_support::ChildResult&) {
              // Nothing is written under a name cut short at the NUL.
              EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"p.pid", "src"}));
-             EXPECT_EQ(ListDirectory(dir / "src"),
-                       (std::vector<std::string>{"stdafx.cpp", "stdafx.h"}));
+             EXPECT_EQ(
+                 ListDirectory(dir / "src"),
+                 (std::vector<std::string>{"StdAfx.cpp", "StdAfx.h", "stdafx.cpp", "stdafx.h"}));
          }},
         {"NUL bytes in the texts",
          ProjectFile(Project("Nul",

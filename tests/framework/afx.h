@@ -1,7 +1,7 @@
 #pragma once
-// Stand-in for the generated stdafx.h, which pulls in the class library's
-// Windows headers: only the Windows names that the generated sources use,
-// declared so that those sources can be compiled, never run, on this host.
+// Stand-in for the class library's core header, which the generated stdafx.h
+// includes: only the Windows names that the generated sources use, declared
+// so that those sources can be compiled, never run, on this host.
 
 typedef unsigned int DWORD;  // 32 bits, like the identifier at the head of a message
 typedef int BOOL;
