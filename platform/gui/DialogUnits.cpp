@@ -1,29 +1,36 @@
 #include "platform/gui/DialogUnits.h"
 
+#include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
-#include <QStringList>
+#include <map>
+#include <string>
 
 namespace gui {
 
 namespace {
 
-// Looks the names up in the installed families rather than asking for each
-// one: resolving a missing name through the font aliases is slow.
-bool Installed(const QString& family) {
-    static const QStringList installed = QFontDatabase::families();
-    return installed.contains(family, Qt::CaseInsensitive);
-}
-
+// Asks for each name alone: listing every installed family costs time that
+// grows with the fonts of the desktop, and a name that is not a family (an
+// alias like "Sans Serif") sends the toolkit through its whole fallback list.
 QString ClosestFamily(const char* face) {
-    const QString wanted = QString::fromLatin1(face);
-    if (Installed(wanted))
-        return wanted;
-    for (const char* sans : {"Microsoft Sans Serif", "DejaVu Sans", "Liberation Sans"}) {
-        if (Installed(QString::fromLatin1(sans)))
-            return QString::fromLatin1(sans);
+    static std::map<std::string, QString> found;
+    auto known = found.find(face);
+    if (known != found.end())
+        return known->second;
+    QString family;
+    for (const char* name : {face, "Microsoft Sans Serif", "DejaVu Sans", "Liberation Sans"}) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(name))) {
+            family = QString::fromLatin1(name);
+            break;
+        }
     }
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    // None of them: the family the desktop's own font comes out as.
+    if (family.isEmpty())
+        family = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+    found.emplace(face, family);
+    return family;
 }
 
 }  // namespace
@@ -43,6 +50,12 @@ QFont FindFontByCellHeight(const char* face, int cellHeight) {
     while (pixels > 1 && QFontMetrics(font).height() > cellHeight)
         font.setPixelSize(--pixels);
     return font;
+}
+
+void UseInstalledApplicationFont(const char* face) {
+    QFont font = QApplication::font();
+    font.setFamilies({ClosestFamily(face)});
+    QApplication::setFont(font);
 }
 
 DialogUnits::DialogUnits(const QFont& font) {

@@ -14,6 +14,10 @@ QFont FindFont(const char* face, int pointSize);
 // cellHeight pixels, the way a font asked for by its cell height is matched.
 QFont FindFontByCellHeight(const char* face, int cellHeight);
 
+// Makes the application's default font (the one windows without a font of
+// their own use) a family that is installed, in its own size.
+void UseInstalledApplicationFont(const char* face);
+
 class DialogUnits {
   public:
     explicit DialogUnits(const QFont& font);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gui/DialogUnits.h"
 #include "platform/gui/Resources.h"
 
 namespace gui {
@@ -141,6 +142,7 @@ int RunApplication(int argc, char** argv, CWinApp& app) {
     }
     QApplication qapp(argc, argv);
     QApplication::setStyle(new CDrawnIconsStyle);
+    UseInstalledApplicationFont("MS Sans Serif");
     const VersionInfo& version = Version();
     QApplication::setApplicationName(QString::fromLatin1(version.internalName));
     QApplication::setApplicationVersion(QString::fromLatin1(version.productVersion));
