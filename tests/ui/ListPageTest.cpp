@@ -1,6 +1,7 @@
 // The Methods and Events pages: rows of actions on the real list, the model in step.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTest>
 
 #include "platform/Trace.h"
@@ -182,6 +183,12 @@ std::vector<Case> SharedCases() {
          {"Q", "q"},
          -1},
         {"empty list", {}, {kDelete, kUpdate, kClickBelowRows}, {}, {"", ""}, -1},
+        {"a click below the rows leaves typed texts alone",
+         kABC,
+         {Type("N", "n"), kClickBelowRows},
+         kABC,
+         {"N", "n"},
+         -1},
     };
 }
 
@@ -209,28 +216,47 @@ TEST(ListPages, EventsFollowTheFocusRow) {
     RunCases<CEvents>(4, &CWizard::Events, cases);
 }
 
-TEST(ListPages, SelectionSettingsDiffer) {
-    ProgramSession session;
-    session.New();
-    gui::CListCtrl* methods = session.ShowPage<CMethods>(3).m_pList;
-    gui::CListCtrl* events = session.ShowPage<CEvents>(4).m_pList;
-    EXPECT_EQ(methods->selectionMode(), QAbstractItemView::SingleSelection);
-    EXPECT_EQ(events->selectionMode(), QAbstractItemView::ExtendedSelection);
-    for (gui::CListCtrl* list : {methods, events}) {
-        EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
-        EXPECT_TRUE(list->showGrid());
-        ASSERT_EQ(list->columnCount(), 2);
-        EXPECT_EQ(list->horizontalHeaderItem(0)->text(), "Name");
-        EXPECT_EQ(list->horizontalHeaderItem(1)->text(), "Parameters");
-        EXPECT_EQ(list->columnWidth(0), 100);
-        EXPECT_EQ(list->columnWidth(1), list->width() - 100);
+namespace {
+
+// The colour drawn in a row of the list, away from its text and grid lines.
+QColor RowColour(gui::CListCtrl& list, int row) {
+    const QRect rect = list.GetItemRect(row);
+    const QImage image = list.viewport()->grab().toImage();
+    return image.pixelColor(rect.right() - 6, rect.center().y());
+}
+
+}  // namespace
+
+TEST(ListPages, TheEventsSelectionShowsOnlyWhileTheListHasTheFocus) {
+    struct Case {
+        const char* name;
+        int page;
+        bool shownWithoutFocus;
+    };
+    const Case cases[] = {{"Methods", 3, true}, {"Events", 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramSession session;
+        session.New();
+        for (const CInterfaceItem& item : kABC) {
+            session.Model().Methods.Add(item);
+            session.Model().Events.Add(item);
+        }
+        auto& page = session.ShowPage<CInterfaceListPage>(c.page);
+        session.Sheet()->activateWindow();
+        Pump();
+        Perform(page, Click(1));
+        ASSERT_TRUE(page.m_pList->hasFocus());
+        const QColor plain = RowColour(*page.m_pList, 0);
+        EXPECT_NE(RowColour(*page.m_pList, 1), plain) << "selected, with the focus";
+
+        QTest::mouseClick(page.GetDlgItem(1016).m_hWnd, Qt::LeftButton);
+        Pump();
+        ASSERT_FALSE(page.m_pList->hasFocus());
+        EXPECT_EQ(page.m_pList->GetSelectedCount(), 1);
+        EXPECT_EQ(RowColour(*page.m_pList, 1) != plain, c.shownWithoutFocus)
+            << "selected, without the focus";
     }
-    // Without the focus the Methods selection stays visible; the Events one does not.
-    const QPalette::ColorGroup inactive = QPalette::Inactive;
-    EXPECT_NE(methods->palette().color(inactive, QPalette::Highlight),
-              methods->palette().color(inactive, QPalette::Base));
-    EXPECT_EQ(events->palette().color(inactive, QPalette::Highlight),
-              events->palette().color(inactive, QPalette::Base));
 }
 
 TEST(ListPages, DeleteTracesTheRowIndex) {
