@@ -9,6 +9,7 @@
 #include "platform/Format.h"
 #include "platform/Trace.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/TextEncoding.h"
 #include "ui/PropertySheetVK.h"
 
 CAboutDlg::CAboutDlg() : gui::CDialog(IDD_ABOUTBOX, nullptr) {}
@@ -70,6 +71,8 @@ void CMorvalenDlg::OnOpenFile() {
         shown += "\r\n";
         start = end + 1;
     }
+    // Shown as UTF-8 when the file is, else as Windows-1252.
+    gui::SetTextEncoding(GetDlgItem(IDC_VIEWER).m_hWnd, gui::EncodingFor(text));
     SetDlgItemText(IDC_VIEWER, shown);
 }
 
@@ -95,11 +98,13 @@ void CMorvalenDlg::ClearOutputFiles() {
     list.SetCurSel(-1);
 }
 
-void CMorvalenDlg::ShowOutputFiles(const std::vector<std::string>& paths) {
+void CMorvalenDlg::ShowOutputFiles(const std::vector<std::string>& paths,
+                                   gui::TextEncoding encoding) {
     GetDlgItem(IDC_FILE_LIST).EnableWindow(true);
     GetDlgItem(IDC_FILE_LABEL).EnableWindow(true);
     gui::CComboBox list = GetComboBox(IDC_FILE_LIST);
     list.ResetContent();
+    gui::SetTextEncoding(list.m_hWnd, encoding);
     // Each one at the top, from the last: the list shows them in their order.
     for (auto path = paths.rbegin(); path != paths.rend(); ++path)
         list.InsertString(0, *path);

@@ -15,7 +15,8 @@ class CMorvalenDlg : public gui::CDialog, public CSheetHost {
     bool OnCommand(unsigned wParam) override;
 
     // The file list, enabled with its label, holding paths; the first one selected.
-    void ShowOutputFiles(const std::vector<std::string>& paths) override;
+    void ShowOutputFiles(const std::vector<std::string>& paths,
+                         gui::TextEncoding encoding) override;
     // Empties the viewer and the file list.
     void ClearOutputFiles();
     void OnSheetDestroyed(CPropertySheetVK* sheet) override;

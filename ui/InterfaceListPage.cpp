@@ -1,6 +1,7 @@
 #include "ui/InterfaceListPage.h"
 
 #include "platform/Trace.h"
+#include "ui/PropertySheetVK.h"
 #include "ui/Resource.h"
 
 CInterfaceListPage::CInterfaceListPage(int templateId, CWizard& wizard,
@@ -34,8 +35,15 @@ bool CInterfaceListPage::OnInitDialog() {
     return true;
 }
 
+bool CInterfaceListPage::TakeFields(CInterfaceItem& item) const {
+    return TakeText(*this, IDC_ITEM_NAME, "Name", item.Name) &&
+           TakeText(*this, IDC_ITEM_PARAMETERS, "Parameters", item.Parameters);
+}
+
 void CInterfaceListPage::OnAdd() {
-    const CInterfaceItem item{GetDlgItemText(IDC_ITEM_NAME), GetDlgItemText(IDC_ITEM_PARAMETERS)};
+    CInterfaceItem item;
+    if (!TakeFields(item))
+        return;
     Items().Add(item);
     const int n = Items().GetSize();
     m_pList->InsertItem(n - 1, item.Name);
@@ -60,7 +68,9 @@ void CInterfaceListPage::OnUpdate() {
     const int k = m_pList->GetNextItem(-1, gui::LVNI_FOCUSED);
     if (k < 0 || k >= Items().GetSize())
         return;
-    const CInterfaceItem item{GetDlgItemText(IDC_ITEM_NAME), GetDlgItemText(IDC_ITEM_PARAMETERS)};
+    CInterfaceItem item;
+    if (!TakeFields(item))
+        return;
     m_pList->SetItemText(k, 0, item.Name);
     m_pList->SetItemText(k, 1, item.Parameters);
     Items().SetAt(k, item);

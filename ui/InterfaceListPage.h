@@ -20,6 +20,8 @@ class CInterfaceListPage : public gui::CPropertyPage {
 
   private:
     CInterfaceItemArray& Items() const;
+    // The Name and Parameters texts; false when one holds a character the sheet cannot.
+    bool TakeFields(CInterfaceItem& item) const;
 
     CWizard& m_wizard;
     CInterfaceItemArray CWizard::*m_pItems;

@@ -1,12 +1,92 @@
 #include "ui/PropertySheetVK.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "generator/OutputFiles.h"
 #include "model/Wizard.h"
+#include "platform/Files.h"
+#include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/OutputTarget.h"
 #include "platform/Trace.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/TextEncoding.h"
 #include "ui/Resource.h"
 #include "ui/SheetHost.h"
+
+namespace {
+
+// Passes each file of a run on to the target in use and notes those that
+// could not be written: every failure is reported as an error while its
+// file is being delivered.
+class CFailedFiles : public platform::COutputTarget {
+  public:
+    explicit CFailedFiles(const platform::ErrorCollector& errors)
+        : m_errors(errors),
+          m_target(platform::CurrentOutputTarget()),
+          m_pPrevious(platform::SetOutputTarget(this)) {}
+    ~CFailedFiles() override { platform::SetOutputTarget(m_pPrevious); }
+    CFailedFiles(const CFailedFiles&) = delete;
+    CFailedFiles& operator=(const CFailedFiles&) = delete;
+
+    std::unique_ptr<platform::COutputDelivery> Open(
+        const platform::OutputFileRequest& file) override {
+        const size_t before = m_errors.Messages().size();
+        std::unique_ptr<platform::COutputDelivery> inner = m_target.Open(file);
+        if (!inner) {
+            Note(file.path, before);
+            return nullptr;
+        }
+        return std::make_unique<CDelivery>(*this, std::move(inner), file.path, before);
+    }
+    std::unique_ptr<platform::CRunScope> BeginRun(
+        const std::vector<std::string>& directories) override {
+        return m_target.BeginRun(directories);
+    }
+
+    bool Failed(const std::string& path) const {
+        return std::find(m_failed.begin(), m_failed.end(), path) != m_failed.end();
+    }
+
+  private:
+    class CDelivery : public platform::COutputDelivery {
+      public:
+        CDelivery(CFailedFiles& owner, std::unique_ptr<platform::COutputDelivery> inner,
+                  std::string path, size_t errorsBefore)
+            : m_owner(owner),
+              m_inner(std::move(inner)),
+              m_path(std::move(path)),
+              m_errorsBefore(errorsBefore) {}
+        ~CDelivery() override {
+            m_inner.reset();
+            m_owner.Note(m_path, m_errorsBefore);
+        }
+        void MarkClockBytes(std::uint64_t offset, std::size_t size) override {
+            m_inner->MarkClockBytes(offset, size);
+        }
+        void Take(std::string_view bytes) override { m_inner->Take(bytes); }
+        void Finish() override { m_inner->Finish(); }
+
+      private:
+        CFailedFiles& m_owner;
+        std::unique_ptr<platform::COutputDelivery> m_inner;
+        std::string m_path;
+        size_t m_errorsBefore;
+    };
+
+    void Note(const std::string& path, size_t errorsBefore) {
+        if (m_errors.Messages().size() > errorsBefore)
+            m_failed.push_back(path);
+    }
+
+    const platform::ErrorCollector& m_errors;
+    platform::COutputTarget& m_target;
+    platform::COutputTarget* m_pPrevious;
+    std::vector<std::string> m_failed;
+};
+
+}  // namespace
 
 CPropertySheetVK::CPropertySheetVK(QWidget* pParentWnd, CWizard& wizard, CSheetHost* pHost,
                                    bool openProject)
@@ -19,6 +99,7 @@ CPropertySheetVK::CPropertySheetVK(QWidget* pParentWnd, CWizard& wizard, CSheetH
       m_wizard(wizard),
       m_pHost(pHost) {
     m_szPidPath = "";
+    gui::SetTextEncoding(this, m_encoding);
     m_wizard.Reset();
     if (openProject) {
         gui::OpenFileRequest request;
@@ -32,6 +113,11 @@ CPropertySheetVK::CPropertySheetVK(QWidget* pParentWnd, CWizard& wizard, CSheetH
         m_szPidPath = path;
         // The reader reports its own errors; the sheet shows whatever the model holds.
         m_wizard.ReadProjectFile(m_szPidPath);
+        // The project's bytes decide how its texts are shown.
+        std::string bytes;
+        if (platform::ReadTextFile(m_szPidPath, bytes).empty())
+            m_encoding = gui::EncodingFor(bytes);
+        gui::SetTextEncoding(this, m_encoding);
         ListOutputFiles();
     }
     AddPage(&m_General);
@@ -72,7 +158,7 @@ bool CPropertySheetVK::DestroyWindow() {
 
 void CPropertySheetVK::ListOutputFiles() {
     if (m_pHost)
-        m_pHost->ShowOutputFiles(m_wizard.OutputFileList(m_szPidPath));
+        m_pHost->ShowOutputFiles(m_wizard.OutputFileList(m_szPidPath), m_encoding);
 }
 
 bool CPropertySheetVK::OnCommand(unsigned wParam) {
@@ -85,47 +171,85 @@ bool CPropertySheetVK::OnCommand(unsigned wParam) {
     return gui::CPropertySheet::OnCommand(wParam);
 }
 
+bool TakeText(const gui::CTemplateWnd& page, int id, const char* field, std::string& text) {
+    const gui::CWnd control = page.GetDlgItem(id);
+    char32_t refused = 0;
+    if (control.GetWindowText(text, refused))
+        return true;
+    const gui::TextEncoding encoding = gui::TextEncodingOf(control.m_hWnd);
+    gui::AfxMessageBox(
+        platform::Format("Error: %s holds %s, a character that this project's text encoding, "
+                         "%s, cannot hold",
+                         field, gui::DescribeCharacter(refused), gui::EncodingName(encoding)),
+        control.m_hWnd);
+    return false;
+}
+
 bool CPropertySheetVK::OnRun() {
     CWizard& wizard = m_wizard;
+    // Every text is taken before anything changes: a refused one leaves all as it was.
     SetActivePage(0);
-    const std::string server = m_General.GetDlgItemText(IDC_SERVER_NAME);
+    std::string server, include, source, interface;
+    if (!TakeText(m_General, IDC_SERVER_NAME, "Server Name", server))
+        return true;
     // The name is part of every file name: it must be able to name files.
     if (std::string error = ServerNameError(server); !error.empty()) {
-        gui::AfxMessageBox(error);
+        // The sheet's own message: afterwards the sheet takes the keys again.
+        gui::AfxMessageBox(error, this);
         return gui::CPropertySheet::OnCommand(ID_RUN);
     }
-    wizard.Server = server;
-    wizard.FullPathInclude = m_General.GetDlgItemText(IDC_INCLUDE_PATH);
-    wizard.FullPathSource = m_General.GetDlgItemText(IDC_SOURCE_PATH);
-    wizard.FullPathInterface = m_General.GetDlgItemText(IDC_INTERFACE_PATH);
+    if (!TakeText(m_General, IDC_INCLUDE_PATH, "Include path", include) ||
+        !TakeText(m_General, IDC_SOURCE_PATH, "Source path", source) ||
+        !TakeText(m_General, IDC_INTERFACE_PATH, "Interface path", interface))
+        return true;
 
     SetActivePage(1);
+    std::string input, output, sinkEvent, timeout;
+    if (!TakeText(m_Buffers, IDC_INPUT_SIZE, "Input", input) ||
+        !TakeText(m_Buffers, IDC_OUTPUT_SIZE, "Output", output) ||
+        !TakeText(m_Buffers, IDC_SINK_EVENT_SIZE, "Sink-Event", sinkEvent) ||
+        !TakeText(m_Buffers, IDC_PIPE_TIMEOUT, "PipeTimeOut", timeout))
+        return true;
+
+    SetActivePage(2);
+    std::string structures;
+    if (!TakeText(m_Structures, IDC_STRUCTURES, "Structures", structures))
+        return true;
+
+    wizard.Server = server;
+    wizard.FullPathInclude = include;
+    wizard.FullPathSource = source;
+    wizard.FullPathInterface = interface;
     wizard.BufferAllocation = m_Buffers.IsDlgButtonChecked(IDC_ONE_TIME)
                                   ? kOneTimeBufferAllocation
                                   : kEachTimeBufferAllocation;
-    wizard.InputBufferSize = m_Buffers.GetDlgItemText(IDC_INPUT_SIZE);
-    wizard.OutputBufferSize = m_Buffers.GetDlgItemText(IDC_OUTPUT_SIZE);
-    wizard.SinkEventBufferSize = m_Buffers.GetDlgItemText(IDC_SINK_EVENT_SIZE);
-    wizard.PipeTimeout = m_Buffers.GetDlgItemText(IDC_PIPE_TIMEOUT);
-
-    SetActivePage(2);
-    wizard.Structures = m_Structures.GetDlgItemText(IDC_STRUCTURES);
+    wizard.InputBufferSize = input;
+    wizard.OutputBufferSize = output;
+    wizard.SinkEventBufferSize = sinkEvent;
+    wizard.PipeTimeout = timeout;
+    wizard.Structures = structures;
 
     std::vector<std::string> failures;
+    bool projectFileWritten = true;
     {
         platform::ErrorCollector errors;
+        CFailedFiles failed(errors);
         wizard.GenerateAll();
         failures = errors.Messages();
+        projectFileWritten = !failed.Failed(wizard.ProjectFilePath());
     }
     m_szPidPath = wizard.ProjectFilePath();
     ListOutputFiles();
-    DestroyWindow();
-    // The files that could not be written, all in one box once the sheet is gone.
+    // Without its project file nothing typed could be opened again: the
+    // sheet stays, so that a directory can be corrected and Run pressed again.
+    if (projectFileWritten)
+        DestroyWindow();
+    // The files that could not be written, all in one box.
     if (!failures.empty()) {
         std::string text;
         for (const std::string& failure : failures)
             text += (text.empty() ? "" : "\n") + failure;
-        gui::AfxMessageBox(text, parentWidget());
+        gui::AfxMessageBox(text, projectFileWritten ? parentWidget() : this);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/gui/PropertySheet.h"
+#include "platform/gui/TextEncoding.h"
 #include "ui/Buffers.h"
 #include "ui/Events.h"
 #include "ui/General.h"
@@ -12,6 +13,10 @@
 
 class CSheetHost;
 class CWizard;
+
+// A control's text as bytes of its sheet's encoding; false, after telling the
+// user in a box of the sheet which character of the field it cannot hold.
+bool TakeText(const gui::CTemplateWnd& page, int id, const char* field, std::string& text);
 
 class CPropertySheetVK : public gui::CPropertySheet {
   public:
@@ -34,6 +39,9 @@ class CPropertySheetVK : public gui::CPropertySheet {
     CEvents m_Events;
     CStructures m_Structures;
     CRunButton* m_pRunButton = nullptr;
+    // How this sheet shows its texts: UTF-8 for a new project and for a project
+    // file that is valid UTF-8, else Windows-1252.
+    gui::TextEncoding m_encoding = gui::TextEncoding::Utf8;
 
   protected:
     bool OnInitDialog() override;

@@ -12,9 +12,11 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "platform/gui/Resources.h"
+#include "platform/gui/TextEncoding.h"
 
 namespace gui {
 
@@ -22,17 +24,76 @@ namespace {
 
 const char kIdProperty[] = "controlId";
 
-// "\r\n" between lines is the edit box's form; the toolkit's is "\n".
-QString LinesToQt(const std::string& text) {
-    QString out = ToQt(text);
+const char kHeldBytes[] = "heldBytes";
+const char kHeldText[] = "heldText";
+constexpr int kBytesRole = Qt::UserRole;
+// A lone CR inside a line: shown as a character, since the toolkit's box
+// would start a new line there.
+constexpr char16_t kLoneCr = 0x240D;
+
+// "\r\n" between lines is the edit box's form; the toolkit's is a new block.
+QString LinesToQt(const QString& text) {
+    QString out = text;
     out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QChar('\r'), QChar(kLoneCr));
     return out;
 }
 
-std::string LinesFromQt(const QString& text) {
-    QString out = text;
-    out.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return FromQt(out);
+// The box's text exactly: the plain-text form would turn non-breaking spaces into spaces.
+QString LinesFromQt(const QPlainTextEdit* box) {
+    QString out = box->document()->toRawText();
+    out.replace(QChar(QChar::ParagraphSeparator), QStringLiteral("\r\n"));
+    out.replace(QChar(kLoneCr), QChar('\r'));
+    return out;
+}
+
+// The control's text in the toolkit's form, lines joined by "\r\n".
+QString ShownText(const QWidget* widget) {
+    if (auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return edit->text();
+    if (auto* box = qobject_cast<const QPlainTextEdit*>(widget))
+        return LinesFromQt(box);
+    if (auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->currentText();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (auto* group = qobject_cast<const QGroupBox*>(widget))
+        return group->title();
+    return widget->windowTitle();
+}
+
+// What the control shows now, compared as it is (nothing turned back).
+QString CurrentText(const QWidget* widget) {
+    if (auto* box = qobject_cast<const QPlainTextEdit*>(widget))
+        return box->document()->toRawText();
+    return ShownText(widget);
+}
+
+// Remembers the bytes a control was given with what it shows for them: as
+// long as it shows that, they are its text, whatever the encoding could hold.
+void Hold(QWidget* widget, const std::string& bytes) {
+    widget->setProperty(kHeldBytes, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    widget->setProperty(kHeldText, CurrentText(widget));
+}
+
+bool Held(const QWidget* widget, std::string& bytes) {
+    const QVariant held = widget->property(kHeldBytes);
+    if (!held.isValid() || widget->property(kHeldText).toString() != CurrentText(widget))
+        return false;
+    const QByteArray data = held.toByteArray();
+    bytes.assign(data.constData(), static_cast<size_t>(data.size()));
+    return true;
+}
+
+QByteArray AsBytes(const std::string& text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string FromBytes(const QVariant& data) {
+    const QByteArray bytes = data.toByteArray();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 }  // namespace
@@ -68,38 +129,41 @@ CCmdTarget* FindCommandTarget(QWidget* widget) {
 void CWnd::SetWindowText(const std::string& text) {
     if (!m_hWnd)
         return;
-    if (auto* edit = qobject_cast<QLineEdit*>(m_hWnd))
-        edit->setText(ToQt(text));
-    else if (auto* box = qobject_cast<QPlainTextEdit*>(m_hWnd))
-        box->setPlainText(LinesToQt(text));
-    else if (auto* combo = qobject_cast<QComboBox*>(m_hWnd))
-        combo->setEditText(ToQt(text));
-    else if (auto* button = qobject_cast<QAbstractButton*>(m_hWnd))
-        button->setText(ToQt(text));
-    else if (auto* label = qobject_cast<QLabel*>(m_hWnd))
-        label->setText(ToQt(text));
-    else if (auto* group = qobject_cast<QGroupBox*>(m_hWnd))
-        group->setTitle(ToQt(text));
-    else
-        m_hWnd->setWindowTitle(ToQt(text));
+    const QString shown = Decode(text, TextEncodingOf(m_hWnd));
+    if (auto* edit = qobject_cast<QLineEdit*>(m_hWnd)) {
+        // The toolkit's limit would cut a long text short.
+        edit->setMaxLength(std::max<int>(edit->maxLength(), static_cast<int>(shown.size())));
+        edit->setText(shown);
+    } else if (auto* box = qobject_cast<QPlainTextEdit*>(m_hWnd)) {
+        box->setPlainText(LinesToQt(shown));
+    } else if (auto* combo = qobject_cast<QComboBox*>(m_hWnd)) {
+        combo->setEditText(shown);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(m_hWnd)) {
+        button->setText(shown);
+    } else if (auto* label = qobject_cast<QLabel*>(m_hWnd)) {
+        label->setText(shown);
+    } else if (auto* group = qobject_cast<QGroupBox*>(m_hWnd)) {
+        group->setTitle(shown);
+    } else {
+        m_hWnd->setWindowTitle(shown);
+    }
+    Hold(m_hWnd, text);
 }
 
 std::string CWnd::GetWindowText() const {
+    std::string bytes;
     if (!m_hWnd)
-        return "";
-    if (auto* edit = qobject_cast<QLineEdit*>(m_hWnd))
-        return FromQt(edit->text());
-    if (auto* box = qobject_cast<QPlainTextEdit*>(m_hWnd))
-        return LinesFromQt(box->toPlainText());
-    if (auto* combo = qobject_cast<QComboBox*>(m_hWnd))
-        return FromQt(combo->currentText());
-    if (auto* button = qobject_cast<QAbstractButton*>(m_hWnd))
-        return FromQt(button->text());
-    if (auto* label = qobject_cast<QLabel*>(m_hWnd))
-        return FromQt(label->text());
-    if (auto* group = qobject_cast<QGroupBox*>(m_hWnd))
-        return FromQt(group->title());
-    return FromQt(m_hWnd->windowTitle());
+        return bytes;
+    if (Held(m_hWnd, bytes))
+        return bytes;
+    return EncodeLossy(ShownText(m_hWnd), TextEncodingOf(m_hWnd));
+}
+
+bool CWnd::GetWindowText(std::string& bytes, char32_t& refused) const {
+    bytes.clear();
+    if (!m_hWnd || Held(m_hWnd, bytes))
+        return true;
+    return Encode(ShownText(m_hWnd), TextEncodingOf(m_hWnd), bytes, refused);
 }
 
 void CWnd::EnableWindow(bool enable) {
@@ -167,7 +231,7 @@ int CComboBox::InsertString(int index, const std::string& text) {
     if (index < 0 || index > Combo()->count())
         index = Combo()->count();
     const int current = Combo()->currentIndex();
-    Combo()->insertItem(index, ToQt(text));
+    Combo()->insertItem(index, Decode(text, TextEncodingOf(m_hWnd)), AsBytes(text));
     // Inserting an entry changes neither the selection nor the edit field.
     if (current < 0) {
         Combo()->setCurrentIndex(-1);
@@ -199,7 +263,7 @@ int CComboBox::GetCount() const {
 std::string CComboBox::GetLBText(int index) const {
     if (!Combo() || index < 0 || index >= Combo()->count())
         return "";
-    return FromQt(Combo()->itemText(index));
+    return FromBytes(Combo()->itemData(index));
 }
 
 CListCtrl::CListCtrl(QWidget* parent, unsigned style) : QTableWidget(parent) {
@@ -255,7 +319,9 @@ int CListCtrl::InsertItem(int row, const std::string& text) {
         row = rowCount();
     insertRow(row);
     for (int column = 0; column < columnCount(); ++column) {
-        auto* cell = new QTableWidgetItem(column == 0 ? ToQt(text) : QString());
+        auto* cell =
+            new QTableWidgetItem(column == 0 ? Decode(text, TextEncodingOf(this)) : QString());
+        cell->setData(kBytesRole, AsBytes(column == 0 ? text : std::string()));
         cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
         setItem(row, column, cell);
     }
@@ -265,14 +331,15 @@ int CListCtrl::InsertItem(int row, const std::string& text) {
 bool CListCtrl::SetItemText(int row, int column, const std::string& text) {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return false;
-    item(row, column)->setText(ToQt(text));
+    item(row, column)->setText(Decode(text, TextEncodingOf(this)));
+    item(row, column)->setData(kBytesRole, AsBytes(text));
     return true;
 }
 
 std::string CListCtrl::GetItemText(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return "";
-    return FromQt(item(row, column)->text());
+    return FromBytes(item(row, column)->data(kBytesRole));
 }
 
 bool CListCtrl::DeleteItem(int row) {

@@ -21,7 +21,8 @@ constexpr unsigned LVS_EX_GRIDLINES = 0x1;
 constexpr unsigned LVS_EX_FULLROWSELECT = 0x20;
 constexpr int LVCFMT_LEFT = 0;
 
-// Control texts are 8-bit strings; the toolkit holds them as UTF-8.
+// The program's own texts (captions, headings), which are plain ASCII. The
+// model's texts go through the window's text encoding instead.
 QString ToQt(const std::string& text);
 std::string FromQt(const QString& text);
 
@@ -48,9 +49,14 @@ class CWnd {
     QWidget* m_hWnd;
     explicit operator bool() const { return m_hWnd != nullptr; }
 
-    // Multi-line edit boxes take and give their lines separated by "\r\n".
+    // Texts are bytes, shown in the window's text encoding; a text the control
+    // still shows as it was given comes back byte for byte. Multi-line edit
+    // boxes take and give their lines separated by "\r\n".
     void SetWindowText(const std::string& text);
+    // A character the encoding cannot hold comes back as '?'.
     std::string GetWindowText() const;
+    // False, with the first such character, instead.
+    bool GetWindowText(std::string& bytes, char32_t& refused) const;
     void EnableWindow(bool enable);
     bool IsWindowEnabled() const;
     void SetFocus();

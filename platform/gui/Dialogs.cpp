@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStandardPaths>
 
+#include "platform/gui/TextEncoding.h"
 #include "platform/gui/WinApp.h"
 
 namespace gui {
@@ -22,8 +25,19 @@ DialogHost*& Current() {
     return host;
 }
 
+// Messages hold model bytes (paths, names): shown as UTF-8 when they are, else as Windows-1252.
 QString Text(const std::string& text) {
-    return QString::fromStdString(text);
+    return Decode(text, EncodingFor(text));
+}
+
+// A path as the file system names it, and back.
+QString PathText(const std::string& path) {
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+std::string PathBytes(const QString& path) {
+    const QByteArray bytes = QFile::encodeName(QDir::toNativeSeparators(path));
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 // A name pattern that ignores the case of a to z: "*.Pid" becomes "*.[pP][iI][dD]",
@@ -44,6 +58,8 @@ QString CaseBlindPattern(const std::string& pattern) {
 
 void DialogHost::MessageBox(QWidget* owner, const std::string& title, const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, Text(title), Text(text), QMessageBox::Ok, owner);
+    // A path or name in the text is never markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -63,7 +79,7 @@ QFileDialog* MakeOpenFileDialog(QWidget* owner, const OpenFileRequest& request, 
     dialog->setNameFilter(filter);
     dialog->selectNameFilter(filter);
     if (!request.initialDirectory.empty())
-        dialog->setDirectory(Text(request.initialDirectory));
+        dialog->setDirectory(PathText(request.initialDirectory));
     return dialog;
 }
 
@@ -74,14 +90,14 @@ QFileDialog* MakeFolderDialog(QWidget* owner, const FolderRequest& request, bool
     dialog->setWindowTitle(request.title.empty() ? QStringLiteral("Open") : Text(request.title));
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
     dialog->setOption(QFileDialog::DontUseNativeDialog, nonNative);
-    QString root = Text(request.rootFolder);
+    QString root = PathText(request.rootFolder);
     if (root.isEmpty())
         root = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (!QDir(root).exists())
         root = QDir::homePath();
     dialog->setDirectory(root);
     if (!request.startFolder.empty())
-        dialog->selectFile(Text(request.startFolder));
+        dialog->selectFile(PathText(request.startFolder));
     return dialog;
 }
 
@@ -89,7 +105,7 @@ bool DialogHost::OpenFile(QWidget* owner, const OpenFileRequest& request, std::s
     QFileDialog* dialog = MakeOpenFileDialog(owner, request, m_bNonNative);
     const bool chosen = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
     if (chosen)
-        path = QDir::toNativeSeparators(dialog->selectedFiles().front()).toStdString();
+        path = PathBytes(dialog->selectedFiles().front());
     delete dialog;
     return chosen;
 }
@@ -98,7 +114,7 @@ bool DialogHost::BrowseFolder(QWidget* owner, const FolderRequest& request, std:
     QFileDialog* dialog = MakeFolderDialog(owner, request, m_bNonNative);
     const bool chosen = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
     if (chosen)
-        path = QDir::toNativeSeparators(dialog->selectedFiles().front()).toStdString();
+        path = PathBytes(dialog->selectedFiles().front());
     delete dialog;
     return chosen;
 }
@@ -120,7 +136,17 @@ void AfxMessageBox(const std::string& text, QWidget* owner) {
         owner = QApplication::activeWindow();
     if (!owner && AfxGetApp())
         owner = AfxGetApp()->m_pMainWnd;
+    // The box belongs to its owner's window: afterwards that window is the
+    // active one again, with the focus where it was, so that what the user
+    // types next goes where it went before.
+    QPointer<QWidget> window = owner ? owner->window() : nullptr;
+    QPointer<QWidget> focus = window ? window->focusWidget() : nullptr;
     Dialogs().MessageBox(owner, AfxGetAppName(), text);
+    if (window && window->isVisible()) {
+        window->activateWindow();
+        if (focus && focus->window() == window)
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 }  // namespace gui

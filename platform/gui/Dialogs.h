@@ -45,7 +45,8 @@ DialogHost* InstallDialogHost(DialogHost* host);
 QFileDialog* MakeOpenFileDialog(QWidget* owner, const OpenFileRequest& request, bool nonNative);
 QFileDialog* MakeFolderDialog(QWidget* owner, const FolderRequest& request, bool nonNative);
 
-// A message box titled with the application's name, owned by the active window.
+// A message box titled with the application's name, owned by owner (by
+// default the active window), which is active again after OK.
 void AfxMessageBox(const std::string& text, QWidget* owner = nullptr);
 
 }  // namespace gui

@@ -1,12 +1,18 @@
 // The property sheet: bringing it up, its layout, Run and Cancel.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
+#include "platform/Scoped.h"
 #include "platform/Trace.h"
 #include "tests/support/ModelExpect.h"
 #include "tests/support/Models.h"
@@ -375,4 +381,112 @@ TEST(Sheet, FilesThatCannotBeWrittenAreShownTogetherAfterTheRun) {
                              "VarnokAlphaClientMethods.cpp", "VarnokAlphaServerMethods.cpp",
                              "ConnectionAlpha.dsp", "stdafx.h", "stdafx.cpp"})
         EXPECT_NE(text.find(name), std::string::npos) << name << " in " << text;
+}
+
+namespace {
+
+// The real message box, answered with Enter once it is shown.
+class AnsweredBoxes : public FakeDialogs {
+  public:
+    void MessageBox(QWidget* owner, const std::string& title, const std::string& text) override {
+        FakeDialogs::MessageBox(owner, title, text);
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        gui::DialogHost::MessageBox(owner, title, text);
+    }
+};
+
+}  // namespace
+
+TEST(Sheet, AfterItsMessageTheNextKeyGoesToTheSheet) {
+    AnsweredBoxes boxes;
+    platform::Scoped<gui::InstallDialogHost> host(&boxes);
+    theApp.g_pWizard = new CWizard;
+    theApp.g_bOpenProject = 0;
+    auto main = std::make_unique<CMorvalenDlg>(nullptr);
+    theApp.g_pMainDlg = main.get();
+    theApp.m_pMainWnd = main.get();
+    bool sheetActiveAfterOk = false;
+    bool focusWhereItWas = false;
+    bool ownedBySheet = false;
+    bool sheetAfterEnter = false;
+    QTimer::singleShot(0, [&] {
+        main->OnCommand(32777);
+        CPropertySheetVK* sheet = theApp.g_pSheet;
+        if (!sheet)
+            return main->EndDialog(2);
+        // Run with an empty server name, pressed as a user would.
+        QTest::mouseClick(sheet->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          sheet->m_pRunButton->geometry().center());
+        ownedBySheet = !boxes.m_owners.empty() && boxes.m_owners[0] == sheet;
+        sheetActiveAfterOk = QGuiApplication::focusWindow() == sheet->windowHandle();
+        focusWhereItWas = QApplication::focusWidget() == sheet->m_pRunButton;
+        // The next key goes wherever the window system sends it.
+        if (QGuiApplication::focusWindow())
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        sheetAfterEnter = theApp.g_pSheet != nullptr;
+        QTest::keyClick(main->windowHandle(), Qt::Key_Escape);
+    });
+    const int result = main->DoModal();
+    EXPECT_EQ(result, 2) << "Enter after the message did not end the program";
+    EXPECT_TRUE(sheetAfterEnter);
+    ASSERT_GE(boxes.m_messages.size(), 1u);
+    EXPECT_EQ(boxes.m_messages[0], "Error: Server name is empty!");
+    EXPECT_TRUE(ownedBySheet);
+    EXPECT_TRUE(sheetActiveAfterOk);
+    EXPECT_TRUE(focusWhereItWas);
+    // Enter on the focused Run button is Run again, and says so again.
+    EXPECT_EQ(boxes.m_messages.size(), 2u);
+    main.reset();
+    Pump();
+    theApp.g_pMainDlg = nullptr;
+    theApp.m_pMainWnd = nullptr;
+    delete theApp.g_pWizard;
+    theApp.g_pWizard = nullptr;
+}
+
+TEST(Sheet, AProjectFileThatCannotBeWrittenKeepsTheSheetAndItsTexts) {
+    TempDir dir;
+    ProgramSession session;
+    session.New();
+    auto& general = session.ShowPage<CGeneral>(0);
+    const auto type = [](gui::CTemplateWnd& page, int id, const std::string& text) {
+        QTest::keyClicks(page.GetDlgItem(id).m_hWnd, QString::fromStdString(text));
+    };
+    type(general, 1000, "Alpha");
+    type(general, 1001, dir / "inc");
+    type(general, 1002, dir / "src");
+    // Its parent does not exist: only one directory level is ever created.
+    type(general, 1005, dir / "no/ifc");
+    auto& buffers = session.ShowPage<CBuffers>(1);
+    buffers.GetDlgItem(1009).m_hWnd->setFocus();
+    QTest::keyClicks(buffers.GetDlgItem(1009).m_hWnd, "7");
+    auto& structures = session.ShowPage<CStructures>(2);
+    Pump();
+    QTest::keyClicks(structures.GetDlgItem(1006).m_hWnd, "struct S;");
+    const std::string typedStructures = structures.GetDlgItemText(1006);
+    PressRun(session);
+
+    ASSERT_NE(session.Sheet(), nullptr) << "nothing typed is lost";
+    ASSERT_EQ(session.m_dialogs.m_messages.size(), 1u);
+    EXPECT_EQ(session.m_dialogs.m_messages[0].rfind("Error: ", 0), 0u);
+    EXPECT_NE(session.m_dialogs.m_messages[0].find("Alpha.pid"), std::string::npos);
+    EXPECT_EQ(session.m_dialogs.m_owners[0], static_cast<QWidget*>(session.Sheet()));
+    EXPECT_EQ(general.GetDlgItemText(1000), "Alpha");
+    EXPECT_EQ(general.GetDlgItemText(1005), dir / "no/ifc");
+    EXPECT_EQ(buffers.GetDlgItemText(1009), "50007");
+    EXPECT_EQ(structures.GetDlgItemText(1006), typedStructures);
+
+    // Corrected, Run writes the project and ends the sheet.
+    QLineEdit* interface = qobject_cast<QLineEdit*>(general.GetDlgItem(1005).m_hWnd);
+    interface->selectAll();
+    type(general, 1005, dir / "ifc");
+    PressRun(session);
+    EXPECT_EQ(session.Sheet(), nullptr);
+    EXPECT_EQ(session.m_dialogs.m_messages.size(), 1u);
+    EXPECT_TRUE(PathExists(dir / "ifc/Alpha.pid"));
+    EXPECT_EQ(session.Model().PipeTimeout, "50007");
+    EXPECT_EQ(session.Model().Structures, typedStructures);
 }

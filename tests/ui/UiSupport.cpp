@@ -2,7 +2,8 @@
 
 #include <QApplication>
 
-void FakeDialogs::MessageBox(QWidget*, const std::string& title, const std::string& text) {
+void FakeDialogs::MessageBox(QWidget* owner, const std::string& title, const std::string& text) {
+    m_owners.push_back(owner);
     m_titles.push_back(title);
     m_messages.push_back(text);
 }

@@ -22,6 +22,7 @@ class FakeDialogs : public gui::DialogHost {
     bool BrowseFolder(QWidget* owner, const gui::FolderRequest& request,
                       std::string& path) override;
 
+    std::vector<QWidget*> m_owners;
     std::vector<std::string> m_titles;
     std::vector<std::string> m_messages;
     // The next answers; an empty one (or none left) is Cancel.

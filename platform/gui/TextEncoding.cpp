@@ -1,0 +1,212 @@
+#include "platform/gui/TextEncoding.h"
+
+#include <QVariant>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace gui {
+
+namespace {
+
+const char kEncodingProperty[] = "textEncoding";
+
+// Windows-1252 from 0x80 to 0x9F; the unassigned five stand for themselves.
+constexpr char16_t kHigh1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// The length of the valid UTF-8 sequence at bytes[i] with its code point, or 0.
+size_t Utf8Sequence(std::string_view bytes, size_t i, char32_t& code) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    size_t length;
+    char32_t minimum;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+        minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + length > bytes.size())
+        return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    if (code < minimum || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        return 0;
+    return length;
+}
+
+void Append(QString& text, char32_t code) {
+    if (code < 0x10000) {
+        text += QChar(static_cast<char16_t>(code));
+    } else {
+        text += QChar(QChar::highSurrogate(code));
+        text += QChar(QChar::lowSurrogate(code));
+    }
+}
+
+void AppendUtf8(std::string& bytes, char32_t code) {
+    if (code < 0x80) {
+        bytes += static_cast<char>(code);
+    } else if (code < 0x800) {
+        bytes += static_cast<char>(0xC0 | (code >> 6));
+        bytes += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        bytes += static_cast<char>(0xE0 | (code >> 12));
+        bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        bytes += static_cast<char>(0xF0 | (code >> 18));
+        bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The byte of a character in Windows-1252, or -1.
+int Byte1252(char32_t code) {
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
+        return static_cast<int>(code);
+    for (int i = 0; i < 32; ++i) {
+        if (kHigh1252[i] == code)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view bytes) {
+    char32_t code;
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t length = Utf8Sequence(bytes, i, code);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+TextEncoding EncodingFor(std::string_view bytes) {
+    return IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+const char* EncodingName(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? "UTF-8" : "Windows-1252";
+}
+
+QString Decode(std::string_view bytes, TextEncoding encoding) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    if (encoding == TextEncoding::Windows1252) {
+        for (char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            text += QChar(byte >= 0x80 && byte < 0xA0 ? kHigh1252[byte - 0x80] : char16_t{byte});
+        }
+        return text;
+    }
+    char32_t code;
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t length = Utf8Sequence(bytes, i, code);
+        if (length == 0) {
+            text += QChar(QChar::ReplacementCharacter);
+            ++i;
+            continue;
+        }
+        Append(text, code);
+        i += length;
+    }
+    return text;
+}
+
+namespace {
+
+// Encodes the code points of text; a character the encoding cannot hold goes
+// to refuse, which says whether to go on (with '?' in its place).
+template <typename Refuse>
+bool EncodeEach(const QString& text, TextEncoding encoding, std::string& bytes, Refuse refuse) {
+    bytes.clear();
+    bytes.reserve(static_cast<size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t code = text[i].unicode();
+        int byte = -1;
+        if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (encoding == TextEncoding::Utf8 && !QChar::isSurrogate(code)) {
+            AppendUtf8(bytes, code);
+            continue;
+        }
+        if (encoding == TextEncoding::Windows1252)
+            byte = Byte1252(code);
+        if (byte >= 0) {
+            bytes += static_cast<char>(byte);
+            continue;
+        }
+        if (!refuse(code))
+            return false;
+        bytes += '?';
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Encode(const QString& text, TextEncoding encoding, std::string& bytes, char32_t& refused) {
+    return EncodeEach(text, encoding, bytes, [&](char32_t code) {
+        refused = code;
+        return false;
+    });
+}
+
+std::string EncodeLossy(const QString& text, TextEncoding encoding) {
+    std::string bytes;
+    EncodeEach(text, encoding, bytes, [](char32_t) { return true; });
+    return bytes;
+}
+
+std::string DescribeCharacter(char32_t character) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+    if (character >= 0xD800 && character <= 0xDFFF)
+        return code;
+    std::string shown;
+    AppendUtf8(shown, character);
+    return "\"" + shown + "\" (" + code + ")";
+}
+
+void SetTextEncoding(QWidget* widget, TextEncoding encoding) {
+    widget->setProperty(kEncodingProperty, static_cast<int>(encoding));
+}
+
+TextEncoding TextEncodingOf(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant value = w->property(kEncodingProperty);
+        if (value.isValid())
+            return static_cast<TextEncoding>(value.toInt());
+    }
+    return TextEncoding::Utf8;
+}
+
+}  // namespace gui
