@@ -41,6 +41,12 @@ constexpr long kLongLinePeakMiB = 96;
 // Output goes to disk as it is generated: a run holds its model and a few
 // pieces of output, whatever the size of the files.
 constexpr long kOutputPeakMiB = 48;
+// Under the sanitizers every small allocation carries its red zones and shadow.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kSanitizerFactor = 3;
+#else
+constexpr long kSanitizerFactor = 1;
+#endif
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
@@ -297,39 +303,6 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
                  EXPECT_TRUE(line.ends_with(" cannot be written: File name too long"));
              }
          }},
-        {"100 000 methods and 100 000 events",
-         [](const TempDir& dir) {
-             std::string text = Project("Many", "[Methods]\n");
-             std::string events = "[Events]\n";
-             for (int i = 0; i < 100000; ++i) {
-                 const std::string n = std::to_string(i);
-                 text += "Name=method" + n + "\nParameters=int a" + n + "\n";
-                 events += "Name=event" + n + "\nParameters=char* s" + n + "\n";
-             }
-             WriteBytes(dir / "p.pid", text + events);
-             return std::vector<std::string>{"p.pid"};
-         },
-         0,
-         {},
-         [](const TempDir& dir, const testing_support::ChildResult&) {
-             // The largest file, written while it was generated.
-             EXPECT_GT(std::filesystem::file_size(dir / "src/VarnokManyServerMethods.cpp"),
-                       100u * kMiB);
-         },
-         kOutputPeakMiB},
-        {"a 100 KB method name that 300 Parameters lines repeat",
-         [](const TempDir& dir) {
-             WriteRepeated(dir / "p.pid",
-                           Project("Rep", "[Methods]\nName=" + std::string(100000, 'm') + "\n"),
-                           "Parameters=x\n", 300, "");
-             return std::vector<std::string>{"p.pid"};
-         },
-         0,
-         {},
-         nullptr,
-         // The model holds the name 300 times (29 MiB); the output of about
-         // 270 MB is never held.
-         29 + kOutputPeakMiB},
         {"a server name holding a path separator",
          ProjectFile(Project("..\\..\\x")),
          2,
@@ -365,6 +338,42 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
          [](const TempDir& dir, const testing_support::ChildResult&) {
              EXPECT_TRUE(PathExists(dir / DeepDirectory('/') + "/Deep.pid"));
          }},
+        // Last: the largest runs, whose memory the test process would otherwise
+        // carry into the next children's peaks.
+        {"100 000 methods and 100 000 events",
+         [](const TempDir& dir) {
+             // Written line by line: the test's own memory counts in the child's peak.
+             std::FILE* file = std::fopen((dir / "p.pid").c_str(), "wb");
+             std::fputs(Project("Many").c_str(), file);
+             for (const char* section : {"Methods", "Events"}) {
+                 std::fprintf(file, "[%s]\n", section);
+                 for (int i = 0; i < 100000; ++i)
+                     std::fprintf(file, "Name=%s%d\nParameters=int a%d\n", section, i, i);
+             }
+             std::fclose(file);
+             return std::vector<std::string>{"p.pid"};
+         },
+         0,
+         {},
+         [](const TempDir& dir, const testing_support::ChildResult&) {
+             // The largest file, written while it was generated.
+             EXPECT_GT(std::filesystem::file_size(dir / "src/VarnokManyServerMethods.cpp"),
+                       100u * kMiB);
+         },
+         kSanitizerFactor * kOutputPeakMiB},
+        {"a 100 KB method name that 300 Parameters lines repeat",
+         [](const TempDir& dir) {
+             WriteRepeated(dir / "p.pid",
+                           Project("Rep", "[Methods]\nName=" + std::string(100000, 'm') + "\n"),
+                           "Parameters=x\n", 300, "");
+             return std::vector<std::string>{"p.pid"};
+         },
+         0,
+         {},
+         nullptr,
+         // The model holds the name 300 times (29 MiB); the output of about
+         // 270 MB is never held.
+         kSanitizerFactor * (29 + kOutputPeakMiB)},
     };
 
     for (const Case& c : cases) {
