@@ -383,6 +383,26 @@ TEST(Sheet, FilesThatCannotBeWrittenAreShownTogetherAfterTheRun) {
         EXPECT_NE(text.find(name), std::string::npos) << name << " in " << text;
 }
 
+TEST(Sheet, EmptyDirectoriesWriteNothingAndAreShownInTheOneErrorBox) {
+    ProgramSession session;
+    session.New();
+    session.ShowPage<CGeneral>(0).SetDlgItemText(1000, "Emp");
+    PressRun(session);
+
+    // Nothing could be saved to open again, so the sheet stays with its texts.
+    ASSERT_NE(session.Sheet(), nullptr);
+    ASSERT_EQ(session.m_dialogs.m_messages.size(), 1u);
+    const std::string& text = session.m_dialogs.m_messages[0];
+    EXPECT_EQ(text.rfind("Error: ", 0), 0u) << text;
+    for (const char* name : {"\\Emp.pid", "\\VarnokEmp.h", "\\stdafx.h"})
+        EXPECT_NE(text.find(std::string("Error: file ") + name +
+                            " cannot be written: the directory field is empty"),
+                  std::string::npos)
+            << name << " in " << text;
+    EXPECT_FALSE(PathExists("/Emp.pid"));
+    EXPECT_FALSE(PathExists("/VarnokEmp.h"));
+}
+
 namespace {
 
 // The real message box, answered with Enter once it is shown.
