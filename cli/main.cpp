@@ -60,7 +60,6 @@ struct Options {
     bool strict = false;
     bool quiet = false;
     bool hostPaths = false;
-    bool hasOutputRoot = false;
     std::string outputRoot;  // a host path; relative directory fields are taken from it
     std::string project;
 };
@@ -147,7 +146,6 @@ Parsed ParseOptions(int argc, char** argv, Options& options) {
                                      : std::string(arg.substr(arg.find('=') + 1));
             if (options.outputRoot.empty())
                 return bad("Error: --output-root needs a directory");
-            options.hasOutputRoot = true;
         } else {
             return bad(platform::Format("Error: unknown option %s", arg));
         }
@@ -183,7 +181,7 @@ int Run(const Options& options, std::string& doing) {
         return kBadUsage;
     }
 
-    if (options.hasOutputRoot) {
+    if (!options.outputRoot.empty()) {
         platform::FileStatus root;
         int error = platform::Files().Status(options.outputRoot, root);
         if (error == 0 && !root.exists)
