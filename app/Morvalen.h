@@ -1,5 +1,7 @@
 #pragma once
 // The application object and the four values the whole program shares.
+#include <string>
+
 #include "platform/gui/WinApp.h"
 
 class CWizard;
@@ -12,6 +14,13 @@ class CMorvalenApp : public gui::CWinApp {
     ~CMorvalenApp() override;
 
     bool InitInstance() override;
+
+    // Nothing, or the project file a desktop hands over. False when the
+    // program is to end at once with exitCode (--help, --version, bad usage).
+    bool ParseCommandLine(int argc, char** argv, int& exitCode);
+    // File > Open, with the command line's project file as the dialog's answer.
+    void OpenStartProject();
+    std::string m_strStartProject;
 
     CWizard* g_pWizard = nullptr;
     CMorvalenDlg* g_pMainDlg = nullptr;

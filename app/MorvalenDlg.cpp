@@ -19,6 +19,10 @@ CAboutDlg::~CAboutDlg() = default;
 CMorvalenDlg::CMorvalenDlg(QWidget* pParent)
     : gui::CDialog(IDD_MORVALEN_DIALOG, pParent), m_hIcon(gui::LoadIcon(IDR_MAINFRAME)) {
     theApp.g_pSheet = nullptr;
+    // An ordinary top-level window with its own task-bar entry; a dialog without
+    // an owner would be made transient for a hidden window, which panels hide.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     OnClicked(IDC_OPEN_FILE, [this] { OnOpenFile(); });
     OnClicked(static_cast<int>(ID_HELP_ABOUT), [this] { OnAbout(); });
 }

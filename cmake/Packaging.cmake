@@ -1,25 +1,94 @@
-# The Debian package: both programs, the manual page, the desktop entry and
-# the icons, with the runtime dependencies found by dpkg-shlibdeps.
+# Two Debian packages, one per install component:
+#   morvalen-gen (component gen): the generator, its manual page, the CMake
+#     package and the example project; nothing of the toolkit.
+#   morvalen (component desktop): the desktop program, its manual page and
+#     desktop integration; depends on morvalen-gen of the same version.
+# Each carries the copyright file and the changelog in /usr/share/doc/<package>.
+
+find_program(MORVALEN_GZIP gzip REQUIRED)
+set(MORVALEN_DOC_DIR ${CMAKE_BINARY_DIR}/doc)
+
+set(CPACK_PACKAGE_CONTACT "Morvalen developers <dev@morvalen.invalid>")
+
+# gzip -9n: best compression and no time stamp, so packages are reproducible.
+function(morvalen_compressed source name)
+  set(output ${MORVALEN_DOC_DIR}/${name}.gz)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${MORVALEN_DOC_DIR}/${name}
+    COMMAND ${MORVALEN_GZIP} -9nf ${MORVALEN_DOC_DIR}/${name}
+    DEPENDS ${source}
+    VERBATIM)
+  set_property(GLOBAL APPEND PROPERTY MORVALEN_COMPRESSED ${output})
+endfunction()
+
+# The copyright file carries the licence's terms from LICENSE, indented as
+# the machine-readable format wants (a lone "." for a blank line).
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+string(FIND "${licence}" "Permission is hereby granted" terms_start)
+string(SUBSTRING "${licence}" ${terms_start} -1 terms)
+string(STRIP "${terms}" terms)
+string(REPLACE "\n\n" "\n.\n" terms "${terms}")
+string(REPLACE "\n" "\n " MORVALEN_LICENCE_TERMS " ${terms}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${MORVALEN_DOC_DIR}/copyright @ONLY)
+
+morvalen_compressed(${PROJECT_SOURCE_DIR}/docs/changelog changelog)
+morvalen_compressed(${PROJECT_SOURCE_DIR}/cli/morvalen-gen.1 morvalen-gen.1)
+
+set(gen_doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/morvalen-gen)
+install(FILES ${MORVALEN_DOC_DIR}/copyright ${MORVALEN_DOC_DIR}/changelog.gz
+  DESTINATION ${gen_doc} COMPONENT gen)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/Chat.pid DESTINATION ${gen_doc}/examples COMPONENT gen)
+install(FILES ${MORVALEN_DOC_DIR}/morvalen-gen.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT gen)
+set(CPACK_COMPONENTS_ALL gen)
+
+if(TARGET morvalen)
+  morvalen_compressed(${PROJECT_SOURCE_DIR}/app/morvalen.1 morvalen.1)
+  install(FILES ${MORVALEN_DOC_DIR}/copyright ${MORVALEN_DOC_DIR}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/morvalen COMPONENT desktop)
+  install(FILES ${MORVALEN_DOC_DIR}/morvalen.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT desktop)
+  list(APPEND CPACK_COMPONENTS_ALL desktop)
+endif()
+
+get_property(compressed GLOBAL PROPERTY MORVALEN_COMPRESSED)
+add_custom_target(morvalen_documents ALL DEPENDS ${compressed})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvalen)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Morvalen developers <dev@morvalen.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Code-generation wizard for named-pipe services")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Morvalen writes a project file and the C++ sources of a client/server pair
-from a description of a named-pipe service. It comes as a desktop program,
-morvalen, and as a command-line generator, morvalen-gen.")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Morvalen developers <dev@morvalen.invalid>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SOURCE morvalen)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The package is for use; the debugging information stays in the build
+# (scripts/package keeps it beside the build as separate files).
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_GEN_PACKAGE_NAME morvalen-gen)
+set(CPACK_DEBIAN_GEN_DESCRIPTION
+    "code generator for named-pipe services, command line
+morvalen-gen reads a Morvalen project file (.pid) and writes the project
+file again and the C++ sources of a client/server pair built on a
+named-pipe class framework: the interface header, the dispatch files, the
+method stubs, a static-library project file and the precompiled-header
+files. It needs no window system, for build machines and scripts.")
+
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME morvalen)
 # Loaded at run time, so dpkg-shlibdeps cannot see it: the X11 and Wayland
 # window-system plugins that the desktop program needs to open a window.
-if(TARGET morvalen)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-endif()
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# The package is for use; the debugging information stays in the build.
-set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS
+    "morvalen-gen (= ${CPACK_PACKAGE_VERSION}), qt6-qpa-plugins")
+set(CPACK_DEBIAN_DESKTOP_DESCRIPTION
+    "code-generation wizard for named-pipe services
+Morvalen describes a named-pipe service in a property sheet of five pages
+(server name and directories, buffers, structures, methods, events) and
+writes a project file and the C++ sources of a client/server pair built on
+a named-pipe class framework. The written files are listed in the main
+window, where each can be read. Project files open from the desktop.")
+
 include(CPack)

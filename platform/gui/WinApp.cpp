@@ -146,6 +146,8 @@ int RunApplication(int argc, char** argv, CWinApp& app) {
     const VersionInfo& version = Version();
     QApplication::setApplicationName(QString::fromLatin1(version.internalName));
     QApplication::setApplicationVersion(QString::fromLatin1(version.productVersion));
+    // Docks match the window to its desktop entry (morvalen.desktop) for grouping and icon.
+    QApplication::setDesktopFileName(QString::fromLatin1(version.internalName).toLower());
     QApplication::setWindowIcon(ApplicationIcon());
     app.InitInstance();
     return 0;
