@@ -67,7 +67,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The package is for use; the debugging information stays in the build
 # (scripts/package keeps it beside the build as separate files).
-set(CPACK_STRIP_FILES ON)
+set(CPACK_MORVALEN_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPrograms.cmake)
 
 set(CPACK_DEBIAN_GEN_PACKAGE_NAME morvalen-gen)
 set(CPACK_DEBIAN_GEN_DESCRIPTION
