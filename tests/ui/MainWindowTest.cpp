@@ -37,6 +37,8 @@ TEST(MainWindow, StartsWithTheFileListAndItsLabelDisabledAndEmpty) {
     ProgramSession session;
     CMorvalenDlg& main = session.Main();
     EXPECT_EQ(main.windowTitle(), "Morvalen");
+    // A dialog type would make it transient for a hidden window, left out of task bars.
+    EXPECT_EQ(main.windowType(), Qt::Window);
     EXPECT_FALSE(main.GetDlgItem(1018).IsWindowEnabled());
     EXPECT_FALSE(main.GetDlgItem(1019).IsWindowEnabled());
     EXPECT_TRUE(main.GetDlgItem(3).IsWindowEnabled());
