@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "platform/Messages.h"
 #include "platform/Scoped.h"
 #include "platform/TemporaryFiles.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 using platform::DiskOptions;
@@ -362,4 +364,23 @@ TEST(DiskTarget, TheSecondNameGoesThroughTheFileSystemDoor) {
         EXPECT_EQ(door.links, std::vector<std::string>{"src/StdAfx.h -> stdafx.h"});
         EXPECT_EQ(ReadBytes("src/stdafx.h"), "h\r\n");
     }
+}
+
+TEST(DiskTarget, ARunInThisProcessHoldsOffARunOfTheCommandLineGenerator) {
+    TempDir dir;
+    ::mkdir((dir / "out").c_str(), 0777);
+    WriteBytes(dir / "p.pid",
+               "[General]\nServer=Held\nFullPathInclude=out\nFullPathSource=out\n"
+               "FullPathInterface=out\n");
+    auto run = std::make_unique<platform::CDiskTarget>();
+    auto scope = run->BeginRun({dir / "out"});
+
+    testing_support::Child other({MORVALEN_GEN, "-q", "p.pid"}, {}, dir.Path());
+    // Waiting for the lock, it writes nothing.
+    ::usleep(300000);
+    EXPECT_FALSE(PathExists(dir / "out/Held.pid"));
+    scope.reset();
+    testing_support::ChildResult result = other.Wait(std::chrono::seconds(20));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(PathExists(dir / "out/Held.pid"));
 }
