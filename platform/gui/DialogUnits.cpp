@@ -14,6 +14,8 @@ namespace {
 // Asks for each name alone: listing every installed family costs time that
 // grows with the fonts of the desktop, and a name that is not a family (an
 // alias like "Sans Serif") sends the toolkit through its whole fallback list.
+// A family has styles only when it is installed under exactly that name; the
+// check that also resolves aliases runs the whole font configuration each time.
 QString ClosestFamily(const char* face) {
     static std::map<std::string, QString> found;
     auto known = found.find(face);
@@ -21,7 +23,7 @@ QString ClosestFamily(const char* face) {
         return known->second;
     QString family;
     for (const char* name : {face, "Microsoft Sans Serif", "DejaVu Sans", "Liberation Sans"}) {
-        if (QFontDatabase::hasFamily(QString::fromLatin1(name))) {
+        if (!QFontDatabase::styles(QString::fromLatin1(name)).isEmpty()) {
             family = QString::fromLatin1(name);
             break;
         }
