@@ -1,6 +1,8 @@
 #include "app/MorvalenDlg.h"
 
 #include <QMenuBar>
+#include <QTimer>
+#include <memory>
 
 #include "app/Morvalen.h"
 #include "app/Resource.h"
@@ -10,6 +12,7 @@
 #include "platform/Trace.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/TextEncoding.h"
+#include "platform/gui/TextViewer.h"
 #include "ui/PropertySheetVK.h"
 
 CAboutDlg::CAboutDlg() : gui::CDialog(IDD_ABOUTBOX, nullptr) {}
@@ -26,8 +29,6 @@ CMorvalenDlg::CMorvalenDlg(QWidget* pParent)
     OnClicked(IDC_OPEN_FILE, [this] { OnOpenFile(); });
     OnClicked(static_cast<int>(ID_HELP_ABOUT), [this] { OnAbout(); });
 }
-
-CMorvalenDlg::~CMorvalenDlg() = default;
 
 bool CMorvalenDlg::OnInitDialog() {
     gui::CDialog::OnInitDialog();
@@ -55,29 +56,80 @@ bool CMorvalenDlg::OnCommand(unsigned wParam) {
     return gui::CDialog::OnCommand(wParam);
 }
 
+// Reads the viewer's file a part at a time: the first part at once, the
+// rest between the user's input, so that a file of any size neither holds up
+// the window nor has to be read before its first lines show.
+class CViewerLoad : public QObject {
+  public:
+    CViewerLoad(gui::CTextViewer* viewer, std::string path,
+                std::unique_ptr<platform::TextReader> reader)
+        : m_pViewer(viewer), m_path(std::move(path)), m_pReader(std::move(reader)) {}
+
+    // Bytes read at once, enough for the first screen of any file.
+    static constexpr size_t kFirstPart = size_t{256} << 10;
+    // Bytes read per turn of the event loop afterwards: a few milliseconds.
+    static constexpr size_t kPart = size_t{2} << 20;
+
+    bool Done() const { return m_bDone; }
+
+    void Continue(size_t budget) {
+        std::string_view line;
+        bool hadLineEnd = false;
+        size_t taken = 0;
+        while (taken < budget) {
+            if (!m_pReader->NextLine(line, hadLineEnd)) {
+                m_bDone = true;
+                break;
+            }
+            // UTF-8 when the whole file is; a line end never falls inside a character.
+            if (m_pViewer->Encoding() == gui::TextEncoding::Utf8 && !gui::IsValidUtf8(line))
+                m_pViewer->SetEncoding(gui::TextEncoding::Windows1252);
+            m_pViewer->AppendLine(line);
+            taken += line.size() + 1;
+        }
+        m_pViewer->Flush();
+        if (!m_bDone) {
+            QTimer::singleShot(0, this, [this] { Continue(kPart); });
+            return;
+        }
+        if (!m_pReader->Failure().empty())
+            gui::AfxMessageBox(platform::Format("Error: file %s could not be read whole: %s",
+                                                m_path, m_pReader->Failure()));
+        m_pReader.reset();
+    }
+
+  private:
+    gui::CTextViewer* m_pViewer;
+    std::string m_path;
+    std::unique_ptr<platform::TextReader> m_pReader;
+    bool m_bDone = false;
+};
+
+CMorvalenDlg::~CMorvalenDlg() = default;
+
 void CMorvalenDlg::OnOpenFile() {
     gui::CComboBox list = GetComboBox(IDC_FILE_LIST);
     const int index = list.GetCurSel();
     // No entry chosen: there is no path to read.
     const std::string path = index < 0 ? "" : list.GetLBText(index);
-    std::string text;
-    if (index < 0 || !platform::ReadTextFile(path, text).empty()) {
+    auto reader = std::make_unique<platform::TextReader>();
+    if (index < 0 || !reader->Open(path).empty()) {
         gui::AfxMessageBox(platform::Format("Error: file %s is absent", path));
         return;
     }
-    std::string shown;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        shown.append(text, start, end - start);
-        shown += "\r\n";
-        start = end + 1;
-    }
-    // Shown as UTF-8 when the file is, else as Windows-1252.
-    gui::SetTextEncoding(GetDlgItem(IDC_VIEWER).m_hWnd, gui::EncodingFor(text));
-    SetDlgItemText(IDC_VIEWER, shown);
+    auto* viewer = dynamic_cast<gui::CTextViewer*>(GetDlgItem(IDC_VIEWER).m_hWnd);
+    if (!viewer)
+        return;
+    // A file still coming in gives way to this one.
+    m_pViewerLoad.reset();
+    viewer->Clear();
+    viewer->SetEncoding(gui::TextEncoding::Utf8);
+    m_pViewerLoad = std::make_unique<CViewerLoad>(viewer, path, std::move(reader));
+    m_pViewerLoad->Continue(CViewerLoad::kFirstPart);
+}
+
+bool CMorvalenDlg::IsViewerLoading() const {
+    return m_pViewerLoad && !m_pViewerLoad->Done();
 }
 
 void CMorvalenDlg::BringUpSheet(unsigned nCommand) {
@@ -96,6 +148,7 @@ void CMorvalenDlg::BringUpSheet(unsigned nCommand) {
 }
 
 void CMorvalenDlg::ClearOutputFiles() {
+    m_pViewerLoad.reset();
     SetDlgItemText(IDC_VIEWER, "");
     gui::CComboBox list = GetComboBox(IDC_FILE_LIST);
     list.ResetContent();

@@ -1,11 +1,14 @@
 #pragma once
 // The main window (file list, viewer, menu) and the About box.
 #include <QIcon>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gui/Dialog.h"
 #include "ui/SheetHost.h"
+
+class CViewerLoad;
 
 class CMorvalenDlg : public gui::CDialog, public CSheetHost {
   public:
@@ -20,6 +23,8 @@ class CMorvalenDlg : public gui::CDialog, public CSheetHost {
     // Empties the viewer and the file list.
     void ClearOutputFiles();
     void OnSheetDestroyed(CPropertySheetVK* sheet) override;
+    // True while the viewer's file is still being read.
+    bool IsViewerLoading() const;
 
   protected:
     bool OnInitDialog() override;
@@ -31,6 +36,7 @@ class CMorvalenDlg : public gui::CDialog, public CSheetHost {
 
   private:
     QIcon m_hIcon;
+    std::unique_ptr<CViewerLoad> m_pViewerLoad;
 };
 
 class CAboutDlg : public gui::CDialog {

@@ -17,6 +17,7 @@
 
 #include "platform/gui/Resources.h"
 #include "platform/gui/TextEncoding.h"
+#include "platform/gui/TextViewer.h"
 
 namespace gui {
 
@@ -129,6 +130,12 @@ CCmdTarget* FindCommandTarget(QWidget* widget) {
 void CWnd::SetWindowText(const std::string& text) {
     if (!m_hWnd)
         return;
+    if (auto* viewer = dynamic_cast<CTextViewer*>(m_hWnd)) {
+        // It holds bytes itself, shown as UTF-8 when they are.
+        viewer->SetEncoding(EncodingFor(text));
+        viewer->SetText(text);
+        return;
+    }
     const QString shown = Decode(text, TextEncodingOf(m_hWnd));
     if (auto* edit = qobject_cast<QLineEdit*>(m_hWnd)) {
         // The toolkit's limit would cut a long text short.
@@ -154,6 +161,8 @@ std::string CWnd::GetWindowText() const {
     std::string bytes;
     if (!m_hWnd)
         return bytes;
+    if (auto* viewer = dynamic_cast<const CTextViewer*>(m_hWnd))
+        return viewer->Text();
     if (Held(m_hWnd, bytes))
         return bytes;
     return EncodeLossy(ShownText(m_hWnd), TextEncodingOf(m_hWnd));
@@ -161,6 +170,10 @@ std::string CWnd::GetWindowText() const {
 
 bool CWnd::GetWindowText(std::string& bytes, char32_t& refused) const {
     bytes.clear();
+    if (auto* viewer = dynamic_cast<const CTextViewer*>(m_hWnd)) {
+        bytes = viewer->Text();
+        return true;
+    }
     if (!m_hWnd || Held(m_hWnd, bytes))
         return true;
     return Encode(ShownText(m_hWnd), TextEncodingOf(m_hWnd), bytes, refused);

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "platform/gui/PropertySheet.h"
+#include "platform/gui/TextViewer.h"
 #include "platform/gui/WinApp.h"
 
 namespace gui {
@@ -74,7 +75,17 @@ QWidget* MakeControl(const ControlTemplate& control, QWidget* client, const Dial
             break;
         }
         case ControlKind::Edit:
-            if (control.style & kMultiLine) {
+            if ((control.style & kMultiLine) && (control.style & kReadOnly)) {
+                auto* viewer = new CTextViewer(client);
+                viewer->setVerticalScrollBarPolicy(
+                    (control.style & kVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+                viewer->setHorizontalScrollBarPolicy(
+                    (control.style & kHScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+                viewer->setFrameShape((control.style & kBorder) ? QFrame::StyledPanel
+                                                                : QFrame::NoFrame);
+                viewer->setFocusPolicy(Focus(control));
+                widget = viewer;
+            } else if (control.style & kMultiLine) {
                 auto* box = new QPlainTextEdit(client);
                 box->setLineWrapMode(QPlainTextEdit::NoWrap);
                 box->setReadOnly((control.style & kReadOnly) != 0);

@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include "platform/gui/TextViewer.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiSupport.h"
 
@@ -82,6 +85,50 @@ TEST(MainWindow, ViewerShowsTheSelectedFileInTextMode) {
         PressOpen(session.Main());
         EXPECT_EQ(session.Main().GetDlgItemText(1006), c.shown);
     }
+    EXPECT_TRUE(session.m_dialogs.m_messages.empty());
+}
+
+TEST(MainWindow, ALargeFileShowsAtOnceAndTheRestComesWhileTheWindowTakesInput) {
+    // Far more than is read at once; a long line, a byte that is not UTF-8
+    // near the end, and a last line without its line end.
+    std::string bytes;
+    std::string shown;
+    for (int i = 0; i < 150000; ++i) {
+        const std::string line = "line " + std::to_string(i) + " of the generated file";
+        bytes += line + "\r\n";
+        shown += line + "\r\n";
+    }
+    const std::string longLine(70000, 'x');
+    bytes += longLine + "\n" + "caf\xE9\n" + "the last line";
+    shown += longLine + "\r\n" + "caf\xE9\r\n" + "the last line\r\n";
+    TempDir dir;
+    WriteBytes(dir / "large.cpp", bytes);
+    ProgramSession session;
+    session.Main().ShowOutputFiles({dir / "large.cpp"}, gui::TextEncoding::Utf8);
+    auto* viewer = dynamic_cast<gui::CTextViewer*>(session.Main().GetDlgItem(1006).m_hWnd);
+    ASSERT_NE(viewer, nullptr);
+
+    QTest::mouseClick(session.Main().GetDlgItem(3).m_hWnd, Qt::LeftButton);
+    ASSERT_TRUE(session.Main().IsViewerLoading());
+    EXPECT_EQ(viewer->Line(0), "line 0 of the generated file");
+    EXPECT_GT(viewer->LastVisibleLine(), 5) << "the first screen is there";
+    // Typing while the rest comes in.
+    QLineEdit* field =
+        qobject_cast<QComboBox*>(session.Main().GetComboBox(1018).m_hWnd)->lineEdit();
+    field->clear();
+    QTest::keyClicks(field, "typed");
+    QApplication::processEvents();
+    EXPECT_EQ(field->text(), "typed");
+    EXPECT_TRUE(session.Main().IsViewerLoading());
+
+    for (int turns = 0; session.Main().IsViewerLoading() && turns < 10000; ++turns)
+        QApplication::processEvents();
+    ASSERT_FALSE(session.Main().IsViewerLoading());
+    EXPECT_TRUE(viewer->Text() == shown) << "every line whole";
+    EXPECT_EQ(viewer->Encoding(), gui::TextEncoding::Windows1252);
+    QTest::keyClick(viewer, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(viewer->LastVisibleLine(), viewer->LineCount() - 1);
+    EXPECT_EQ(viewer->Line(viewer->LastVisibleLine()), "the last line");
     EXPECT_TRUE(session.m_dialogs.m_messages.empty());
 }
 
