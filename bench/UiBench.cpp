@@ -1,15 +1,27 @@
 // The desktop program under load, offscreen: the Methods page shown for the
-// first time with many items, Add pressed many times, and start-up.
+// first time with many items, Add pressed many times, the viewer opening a
+// large generated file, and start-up, also with many fonts installed.
 #include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 
+#include "app/MorvalenDlg.h"
 #include "app/Resources.h"
 #include "bench/Bench.h"
 #include "model/Wizard.h"
+#include "platform/Files.h"
 #include "platform/Format.h"
+#include "platform/gui/TextViewer.h"
 #include "ui/PropertySheetVK.h"
 
 namespace bench {
@@ -92,13 +104,194 @@ void AddPresses(benchmark::State& state) {
     }
 }
 
-void StartDesktop(benchmark::State& state) {
+// The largest file that a run for n methods and events writes (the server stubs).
+std::string LargestOutputFile(int n) {
+    static std::map<int, std::string> made;
+    if (made.count(n))
+        return made[n];
+    const std::string directory = ScratchDirectory() + platform::Format("/viewer-%d", n);
+    std::filesystem::create_directories(directory);
+    CWizard model = MakeModel(n, directory);
+    model.GenerateAll();
+    std::string largest;
+    off_t size = -1;
+    for (const std::string& path : model.OutputFileList(model.ProjectFilePath())) {
+        struct stat status {};
+        const std::string host = platform::HostPath(path);
+        if (::stat(host.c_str(), &status) == 0 && status.st_size > size) {
+            size = status.st_size;
+            largest = host;
+        }
+    }
+    return made[n] = largest;
+}
+
+// Open pressed on the largest file: the time until its first screen is drawn,
+// the longest turn of the event loop while the rest comes in, and the whole.
+void ViewerOpen(benchmark::State& state) {
+    EnsureApplication();
+    const std::string path = LargestOutputFile(static_cast<int>(state.range(0)));
+    const int measure = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        if (!RunChild({MORVALEN_BENCH_DESKTOP}).ok) {
-            state.SkipWithError("cannot run the desktop program");
+        CMorvalenDlg main;
+        main.Create();
+        main.ShowOutputFiles({path}, gui::TextEncoding::Utf8);
+        QApplication::processEvents();
+        auto* open = qobject_cast<QAbstractButton*>(main.GetDlgItem(3).m_hWnd);
+        auto* viewer = dynamic_cast<gui::CTextViewer*>(main.GetDlgItem(1006).m_hWnd);
+        if (!open || !viewer) {
+            state.SkipWithError("the main window has no Open button or viewer");
+            break;
+        }
+        const Clock::time_point start = Clock::now();
+        open->click();
+        QApplication::processEvents();
+        const Clock::time_point firstScreen = Clock::now();
+        if (viewer->LastVisibleLine() < 10) {
+            state.SkipWithError("the first screen is not there");
+            break;
+        }
+        double longestTurn = 0;
+        while (main.IsViewerLoading()) {
+            const Clock::time_point turn = Clock::now();
+            QApplication::processEvents();
+            longestTurn =
+                std::max(longestTurn, std::chrono::duration<double>(Clock::now() - turn).count());
+        }
+        const Clock::time_point whole = Clock::now();
+        const double seconds =
+            measure == 0   ? std::chrono::duration<double>(firstScreen - start).count()
+            : measure == 1 ? longestTurn
+                           : std::chrono::duration<double>(whole - start).count();
+        state.SetIterationTime(seconds);
+    }
+}
+
+// A fontconfig configuration with the system's fonts and a directory of
+// extra ones: renamed copies of one installed font, each a family of its own,
+// as on a desktop with many fonts installed. Empty when no font was found.
+constexpr int kExtraFonts = 600;
+
+std::string SmallestInstalledFont() {
+    std::string smallest;
+    std::uintmax_t size = 0;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator("/usr/share/fonts", error)) {
+        const std::string name = entry.path().string();
+        if (entry.is_regular_file(error) && name.size() > 4 &&
+            name.compare(name.size() - 4, 4, ".ttf") == 0 &&
+            (smallest.empty() || entry.file_size(error) < size)) {
+            smallest = name;
+            size = entry.file_size(error);
+        }
+    }
+    return smallest;
+}
+
+std::uint32_t BigEndian(const std::string& data, size_t at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < bytes && at + i < data.size(); ++i)
+        value = (value << 8) | static_cast<unsigned char>(data[at + i]);
+    return value;
+}
+
+// Overwrites the start of each family and full name in the font's name table
+// with tag, in the record's own encoding, keeping every length.
+void RenameFamily(std::string& font, const std::string& tag) {
+    const std::uint32_t tables = BigEndian(font, 4, 2);
+    for (std::uint32_t t = 0; t < tables; ++t) {
+        const size_t record = 12 + 16 * t;
+        if (font.compare(record, 4, "name") != 0)
+            continue;
+        const size_t name = BigEndian(font, record + 8, 4);
+        const std::uint32_t count = BigEndian(font, name + 2, 2);
+        const size_t strings = name + BigEndian(font, name + 4, 2);
+        for (std::uint32_t r = 0; r < count; ++r) {
+            const size_t entry = name + 6 + 12 * r;
+            const std::uint32_t platform = BigEndian(font, entry, 2);
+            const std::uint32_t id = BigEndian(font, entry + 6, 2);
+            const size_t length = BigEndian(font, entry + 8, 2);
+            const size_t at = strings + BigEndian(font, entry + 10, 2);
+            if ((id != 1 && id != 4 && id != 6 && id != 16) || at + length > font.size())
+                continue;
+            const size_t width = platform == 1 ? 1 : 2;
+            for (size_t i = 0; i < tag.size() && (i + 1) * width <= length; ++i) {
+                if (width == 2)
+                    font[at + 2 * i] = 0;
+                font[at + width * i + width - 1] = tag[i];
+            }
+        }
+    }
+}
+
+const std::string& ExtraFontsConfig() {
+    static const std::string config = [] {
+        const std::string source = SmallestInstalledFont();
+        if (source.empty())
+            return std::string();
+        std::ifstream in(source, std::ios::binary);
+        const std::string font((std::istreambuf_iterator<char>(in)), {});
+        const std::string directory = ScratchDirectory() + "/fonts";
+        // Outside the font directory: a cache written inside would make it look changed.
+        const std::string cache = ScratchDirectory() + "/font-cache";
+        std::filesystem::create_directories(directory);
+        std::filesystem::create_directories(cache);
+        for (int i = 0; i < kExtraFonts; ++i) {
+            std::string copy = font;
+            RenameFamily(copy, platform::Format("F%05d", i));
+            std::ofstream(directory + platform::Format("/extra%05d.ttf", i), std::ios::binary)
+                << copy;
+        }
+        const std::string path = ScratchDirectory() + "/fonts.conf";
+        // The cache first, so that the one for the extra fonts is written there.
+        std::ofstream(path) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM "
+                               "\"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n  <cachedir>"
+                            << cache << "</cachedir>\n  <include ignore_missing=\"yes\">"
+                            << "/etc/fonts/fonts.conf</include>\n  <dir>" << directory
+                            << "</dir>\n</fontconfig>\n";
+        return path;
+    }();
+    return config;
+}
+
+void StartProgramWith(benchmark::State& state, const char* program, bool extraFonts) {
+    const std::string config = extraFonts ? ExtraFontsConfig() : "";
+    if (extraFonts && config.empty()) {
+        state.SkipWithError("no installed font to copy");
+        return;
+    }
+    // Fontconfig dates the caches it writes by SOURCE_DATE_EPOCH when it is set
+    // (as it is for the generator's runs): they would never be up to date.
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    const std::string savedEpoch = epoch ? epoch : "";
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    if (extraFonts)
+        ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
+    // Once before timing: fontconfig caches the extra fonts on the first start.
+    RunChild({program});
+    for (auto _ : state) {
+        if (!RunChild({program}).ok) {
+            state.SkipWithError(("cannot run " + std::string(program)).c_str());
             break;
         }
     }
+    if (extraFonts)
+        ::unsetenv("FONTCONFIG_FILE");
+    if (epoch)
+        ::setenv("SOURCE_DATE_EPOCH", savedEpoch.c_str(), 1);
+}
+
+void StartDesktop(benchmark::State& state) {
+    StartProgramWith(state, MORVALEN_BENCH_DESKTOP, false);
+}
+
+void StartDesktopFonts(benchmark::State& state) {
+    StartProgramWith(state, MORVALEN_BENCH_DESKTOP, true);
+}
+
+void StartTrivialQtFonts(benchmark::State& state) {
+    StartProgramWith(state, MORVALEN_BENCH_TRIVIAL_QT, true);
 }
 
 double Ratio(const Results& results, const std::string& a, const std::string& b) {
@@ -119,7 +312,19 @@ void Register() {
         ->Args({10000, 100})
         ->Iterations(3)
         ->UseManualTime();
+    for (int n : {10000, 100000}) {
+        for (int measure : {0, 1, 2}) {
+            const char* names[] = {"ui_viewer_first_screen", "ui_viewer_longest_turn",
+                                   "ui_viewer_whole"};
+            benchmark::RegisterBenchmark(names[measure], ViewerOpen)
+                ->Args({n, measure})
+                ->Iterations(3)
+                ->UseManualTime();
+        }
+    }
     benchmark::RegisterBenchmark("start_desktop", StartDesktop)->UseRealTime();
+    benchmark::RegisterBenchmark("start_desktop_fonts", StartDesktopFonts)->UseRealTime();
+    benchmark::RegisterBenchmark("start_trivial_qt_fonts", StartTrivialQtFonts)->UseRealTime();
 }
 
 void AddGoals(const Results& r, std::vector<Goal>& goals) {
@@ -131,8 +336,22 @@ void AddGoals(const Results& r, std::vector<Goal>& goals) {
                      Ratio(r, "ui_add/10000/1000", "ui_add/1000/1000"), 2.0, ""});
     goals.push_back({"ui: 1000 Adds / 100 Adds, on 10000 items",
                      Ratio(r, "ui_add/10000/1000", "ui_add/10000/100"), 12.0, ""});
-    goals.push_back({"start: desktop program's first window / trivial Qt program",
-                     Ratio(r, "start_desktop/", "start_trivial_qt/"), 1.5, ""});
+    for (int n : {10000, 100000}) {
+        const std::string suffix = platform::Format("/%d/", n);
+        goals.push_back({platform::Format("ui: viewer's first screen, N=%d (seconds)", n),
+                         r.Seconds("ui_viewer_first_screen" + suffix + "0"), n == 10000 ? 0.3 : 1.0,
+                         ""});
+        // Input waits for at most one turn of the loading.
+        goals.push_back(
+            {platform::Format("ui: viewer's longest turn while loading, N=%d (seconds)", n),
+             r.Seconds("ui_viewer_longest_turn" + suffix + "1"), 0.05, ""});
+    }
+    const double start = Ratio(r, "start_desktop/", "start_trivial_qt/");
+    const double startFonts = Ratio(r, "start_desktop_fonts/", "start_trivial_qt_fonts/");
+    goals.push_back({"start: desktop program's first window / trivial Qt program", start, 1.3, ""});
+    goals.push_back(
+        {platform::Format("start: the same with %d more font families / without", kExtraFonts),
+         start > 0 && startFonts > 0 ? startFonts / start : -1, 1.1, ""});
 }
 
 const bool registered = [] {
