@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -255,7 +256,12 @@ const std::string& ExtraFontsConfig() {
     return config;
 }
 
-void StartProgramWith(benchmark::State& state, const char* program, bool extraFonts) {
+// Starts of one program, each iteration timed as the quickest of a few: the
+// machine's other work only ever adds to a start, so the least is the fairest
+// figure to compare with a baseline measured the same way.
+constexpr int kStartsPerIteration = 5;
+
+void StartProgramWith(benchmark::State& state, std::vector<std::string> program, bool extraFonts) {
     const std::string config = extraFonts ? ExtraFontsConfig() : "";
     if (extraFonts && config.empty()) {
         state.SkipWithError("no installed font to copy");
@@ -269,12 +275,19 @@ void StartProgramWith(benchmark::State& state, const char* program, bool extraFo
     if (extraFonts)
         ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
     // Once before timing: fontconfig caches the extra fonts on the first start.
-    RunChild({program});
+    RunChild(program);
     for (auto _ : state) {
-        if (!RunChild({program}).ok) {
-            state.SkipWithError(("cannot run " + std::string(program)).c_str());
-            break;
+        double quickest = -1;
+        for (int i = 0; i < kStartsPerIteration; ++i) {
+            const Clock::time_point start = Clock::now();
+            if (!RunChild(program).ok) {
+                state.SkipWithError(("cannot run " + program[0]).c_str());
+                break;
+            }
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            quickest = quickest < 0 ? seconds : std::min(quickest, seconds);
         }
+        state.SetIterationTime(std::max(quickest, 0.0));
     }
     if (extraFonts)
         ::unsetenv("FONTCONFIG_FILE");
@@ -282,16 +295,24 @@ void StartProgramWith(benchmark::State& state, const char* program, bool extraFo
         ::setenv("SOURCE_DATE_EPOCH", savedEpoch.c_str(), 1);
 }
 
-void StartDesktop(benchmark::State& state) {
-    StartProgramWith(state, MORVALEN_BENCH_DESKTOP, false);
-}
+struct StartCase {
+    const char* name;
+    std::vector<std::string> program;
+    bool extraFonts;
+};
 
-void StartDesktopFonts(benchmark::State& state) {
-    StartProgramWith(state, MORVALEN_BENCH_DESKTOP, true);
-}
-
-void StartTrivialQtFonts(benchmark::State& state) {
-    StartProgramWith(state, MORVALEN_BENCH_TRIVIAL_QT, true);
+// The desktop program, an empty Qt window and a Qt window with one label
+// (what the toolkit itself pays for the fonts), each without and with the
+// extra fonts.
+std::vector<StartCase> StartCases() {
+    return {
+        {"start_desktop", {MORVALEN_BENCH_DESKTOP}, false},
+        {"start_empty_qt", {MORVALEN_BENCH_TRIVIAL_QT}, false},
+        {"start_label_qt", {MORVALEN_BENCH_TRIVIAL_QT, "--text"}, false},
+        {"start_desktop_fonts", {MORVALEN_BENCH_DESKTOP}, true},
+        {"start_empty_qt_fonts", {MORVALEN_BENCH_TRIVIAL_QT}, true},
+        {"start_label_qt_fonts", {MORVALEN_BENCH_TRIVIAL_QT, "--text"}, true},
+    };
 }
 
 double Ratio(const Results& results, const std::string& a, const std::string& b) {
@@ -322,9 +343,11 @@ void Register() {
                 ->UseManualTime();
         }
     }
-    benchmark::RegisterBenchmark("start_desktop", StartDesktop)->UseRealTime();
-    benchmark::RegisterBenchmark("start_desktop_fonts", StartDesktopFonts)->UseRealTime();
-    benchmark::RegisterBenchmark("start_trivial_qt_fonts", StartTrivialQtFonts)->UseRealTime();
+    for (const StartCase& c : StartCases()) {
+        benchmark::RegisterBenchmark(c.name, StartProgramWith, c.program, c.extraFonts)
+            ->Iterations(8)
+            ->UseManualTime();
+    }
 }
 
 void AddGoals(const Results& r, std::vector<Goal>& goals) {
@@ -346,12 +369,20 @@ void AddGoals(const Results& r, std::vector<Goal>& goals) {
             {platform::Format("ui: viewer's longest turn while loading, N=%d (seconds)", n),
              r.Seconds("ui_viewer_longest_turn" + suffix + "1"), 0.05, ""});
     }
-    const double start = Ratio(r, "start_desktop/", "start_trivial_qt/");
-    const double startFonts = Ratio(r, "start_desktop_fonts/", "start_trivial_qt_fonts/");
-    goals.push_back({"start: desktop program's first window / trivial Qt program", start, 1.3, ""});
+    const double start = Ratio(r, "start_desktop/", "start_empty_qt/");
+    const double startFonts = Ratio(r, "start_desktop_fonts/", "start_empty_qt_fonts/");
+    const double label = Ratio(r, "start_label_qt/", "start_empty_qt/");
+    const double labelFonts = Ratio(r, "start_label_qt_fonts/", "start_empty_qt_fonts/");
+    std::string note;
+    if (label > 0 && labelFonts > 0) {
+        char text[80];
+        std::snprintf(text, sizeof text, "a Qt window with one label: %.2f", labelFonts / label);
+        note = text;
+    }
+    goals.push_back({"start: desktop program's first window / empty Qt window", start, 1.3, ""});
     goals.push_back(
         {platform::Format("start: the same with %d more font families / without", kExtraFonts),
-         start > 0 && startFonts > 0 ? startFonts / start : -1, 1.1, ""});
+         start > 0 && startFonts > 0 ? startFonts / start : -1, 1.1, note});
 }
 
 const bool registered = [] {
