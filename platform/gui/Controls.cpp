@@ -327,13 +327,18 @@ int CListCtrl::InsertColumn(int column, const std::string& heading, int format, 
     return column;
 }
 
+TextEncoding CListCtrl::Encoding() const {
+    if (!m_encoding)
+        m_encoding = TextEncodingOf(this);
+    return *m_encoding;
+}
+
 int CListCtrl::InsertItem(int row, const std::string& text) {
     if (row < 0 || row > rowCount())
         row = rowCount();
     insertRow(row);
     for (int column = 0; column < columnCount(); ++column) {
-        auto* cell =
-            new QTableWidgetItem(column == 0 ? Decode(text, TextEncodingOf(this)) : QString());
+        auto* cell = new QTableWidgetItem(column == 0 ? Decode(text, Encoding()) : QString());
         cell->setData(kBytesRole, AsBytes(column == 0 ? text : std::string()));
         cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
         setItem(row, column, cell);
@@ -344,7 +349,7 @@ int CListCtrl::InsertItem(int row, const std::string& text) {
 bool CListCtrl::SetItemText(int row, int column, const std::string& text) {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return false;
-    item(row, column)->setText(Decode(text, TextEncodingOf(this)));
+    item(row, column)->setText(Decode(text, Encoding()));
     item(row, column)->setData(kBytesRole, AsBytes(text));
     return true;
 }

@@ -4,8 +4,12 @@
 // and the push button that code creates itself.
 #include <QPushButton>
 #include <QTableWidget>
+
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "platform/gui/TextEncoding.h"
 
 class QComboBox;
 
@@ -109,7 +113,11 @@ class CListCtrl : public QTableWidget {
     void focusInEvent(QFocusEvent* event) override;
 
   private:
+    // The window's encoding, found once: a list is made inside its window.
+    TextEncoding Encoding() const;
+
     unsigned m_extendedStyle = 0;
+    mutable std::optional<TextEncoding> m_encoding;
 };
 
 // A push button made by code rather than from a template.

@@ -3,6 +3,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace gui {
@@ -116,6 +117,10 @@ const char* EncodingName(TextEncoding encoding) {
 }
 
 QString Decode(std::string_view bytes, TextEncoding encoding) {
+    // Plain ASCII, the common case, reads the same in both.
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     if (encoding == TextEncoding::Windows1252) {
