@@ -166,10 +166,17 @@ TEST(Bytes, ACharacterTheEncodingCannotHoldRefusesTheRun) {
     EXPECT_EQ(session.Model().Server, c.server) << "the model is left as it was";
     EXPECT_TRUE(testing_support::ListDirectory(dir.Path()) == std::vector<std::string>{"in.pid"});
 
-    // Without it the run goes through, the "€" stored as its byte.
+    // A folder chosen in the browser goes in as the file system's bytes.
+    session.m_dialogs.m_folderAnswers.push_back(dir / "choisi\xE9");
+    QTest::mouseClick(general.GetDlgItem(1003).m_hWnd, Qt::LeftButton);
+    EXPECT_EQ(general.GetDlgItem(1001).m_hWnd->property("text").toString(),
+              QString::fromStdString(dir.Path()) + QString::fromUtf8("/choisi\xC3\xA9"));
+
+    // Without the "Ω" the run goes through, the "€" stored as its byte.
     QTest::keyClick(general.GetDlgItem(1005).m_hWnd, Qt::Key_Backspace);
     PressRun(session);
     EXPECT_EQ(session.Sheet(), nullptr);
     EXPECT_NE(session.Model().Structures.find('\x80'), std::string::npos);
+    EXPECT_EQ(session.Model().FullPathInclude, dir / "choisi\xE9");
     EXPECT_TRUE(PathExists(dir / "ifc-r\xE9pertoire/Caf\xE9.pid"));
 }
