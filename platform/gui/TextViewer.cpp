@@ -1,6 +1,9 @@
 #include "platform/gui/TextViewer.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -29,6 +32,7 @@ void CTextViewer::Clear() {
     m_widestBytes = 0;
     m_widestLine = -1;
     m_widestPixels = 0;
+    m_anchor = m_cursor = Position{};
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     Flush();
@@ -130,13 +134,92 @@ void CTextViewer::UpdateScrollBars() {
 
 void CTextViewer::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
-    painter.setPen(palette().color(QPalette::Text));
     const int height = LineHeight();
     const int ascent = fontMetrics().ascent();
     const int x = kMargin - horizontalScrollBar()->value();
     const int last = LastVisibleLine();
-    for (int i = FirstVisibleLine(), y = kMargin; i <= last; ++i, y += height)
-        painter.drawText(x, y + ascent, Decode(Line(i), m_encoding));
+    const Position from = std::min(m_anchor, m_cursor);
+    const Position to = std::max(m_anchor, m_cursor);
+    for (int i = FirstVisibleLine(), y = kMargin; i <= last; ++i, y += height) {
+        const QString line = Decode(Line(i), m_encoding);
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(x, y + ascent, line);
+        if (from == to || i < from.line || i > to.line)
+            continue;
+        // The selected part again, over the highlight.
+        const int left = x + (i == from.line ? ColumnX(line, from.column) : 0);
+        const int right =
+            x + (i == to.line ? ColumnX(line, to.column) : ColumnX(line, int(line.size())) + 4);
+        const QRect band(left, y, std::max(0, right - left), height);
+        painter.save();
+        painter.setClipRect(band);
+        painter.fillRect(band, palette().color(QPalette::Highlight));
+        painter.setPen(palette().color(QPalette::HighlightedText));
+        painter.drawText(x, y + ascent, line);
+        painter.restore();
+    }
+}
+
+int CTextViewer::ColumnX(const QString& line, int column) const {
+    return fontMetrics().horizontalAdvance(line, std::clamp(column, 0, int(line.size())));
+}
+
+CTextViewer::Position CTextViewer::PositionAt(const QPoint& point) const {
+    Position position;
+    position.line = std::clamp(FirstVisibleLine() + (point.y() - kMargin) / LineHeight(), 0,
+                               std::max(0, LineCount() - 1));
+    const QString line = Decode(Line(position.line), m_encoding);
+    const int x = point.x() - kMargin + horizontalScrollBar()->value();
+    // The first column whose middle lies right of the point.
+    int low = 0;
+    int high = static_cast<int>(line.size());
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if ((ColumnX(line, middle) + ColumnX(line, middle + 1)) / 2 < x)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    position.column = low;
+    return position;
+}
+
+void CTextViewer::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mousePressEvent(event);
+    m_cursor = PositionAt(event->position().toPoint());
+    if (!(event->modifiers() & Qt::ShiftModifier))
+        m_anchor = m_cursor;
+    viewport()->update();
+}
+
+void CTextViewer::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton))
+        return QAbstractScrollArea::mouseMoveEvent(event);
+    m_cursor = PositionAt(event->position().toPoint());
+    viewport()->update();
+}
+
+void CTextViewer::SelectAll() {
+    m_anchor = Position{};
+    m_cursor = Position{std::max(0, LineCount() - 1),
+                        static_cast<int>(Decode(Line(LineCount() - 1), m_encoding).size())};
+    viewport()->update();
+}
+
+QString CTextViewer::SelectedText() const {
+    const Position from = std::min(m_anchor, m_cursor);
+    const Position to = std::max(m_anchor, m_cursor);
+    QString text;
+    for (int i = from.line; i <= to.line && i < LineCount(); ++i) {
+        const QString line = Decode(Line(i), m_encoding);
+        const int start = i == from.line ? from.column : 0;
+        const int end = i == to.line ? to.column : static_cast<int>(line.size());
+        text += line.mid(start, std::max(0, end - start));
+        if (i < to.line)
+            text += QChar('\n');
+    }
+    return text;
 }
 
 void CTextViewer::resizeEvent(QResizeEvent* event) {
@@ -153,6 +236,15 @@ void CTextViewer::changeEvent(QEvent* event) {
 }
 
 void CTextViewer::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::SelectAll) {
+        SelectAll();
+        return;
+    }
+    if (event == QKeySequence::Copy) {
+        if (m_anchor != m_cursor)
+            QGuiApplication::clipboard()->setText(SelectedText());
+        return;
+    }
     QScrollBar* lines = verticalScrollBar();
     const bool control = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {

@@ -36,17 +36,32 @@ class CTextViewer : public QAbstractScrollArea {
     int FirstVisibleLine() const;
     int LastVisibleLine() const;
 
+    // A place in the text: a line and a character in it, as the line is shown.
+    struct Position {
+        int line = 0;
+        int column = 0;
+        auto operator<=>(const Position&) const = default;
+    };
+    // The selection, from the mouse or Ctrl+A; Ctrl+C copies it.
+    void SelectAll();
+    QString SelectedText() const;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
     int LineHeight() const;
     int VisibleLineCount() const;
     void UpdateScrollBars();
     void MeasureWidest();
+    Position PositionAt(const QPoint& point) const;
+    // Where a column of a shown line begins, from the line's start.
+    int ColumnX(const QString& line, int column) const;
 
     struct LineRef {
         size_t block;
@@ -62,6 +77,8 @@ class CTextViewer : public QAbstractScrollArea {
     int m_widestLine = -1;
     int m_widestPixels = 0;
     bool m_bLastLineEnded = true;
+    Position m_anchor;
+    Position m_cursor;
 };
 
 }  // namespace gui

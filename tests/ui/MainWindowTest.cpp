@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -130,6 +132,32 @@ TEST(MainWindow, ALargeFileShowsAtOnceAndTheRestComesWhileTheWindowTakesInput) {
     EXPECT_EQ(viewer->LastVisibleLine(), viewer->LineCount() - 1);
     EXPECT_EQ(viewer->Line(viewer->LastVisibleLine()), "the last line");
     EXPECT_TRUE(session.m_dialogs.m_messages.empty());
+}
+
+TEST(MainWindow, TheViewersTextCanBeSelectedAndCopied) {
+    TempDir dir;
+    WriteBytes(dir / "shown.txt", "first line\ncaf\xE9\nlast\n");
+    ProgramSession session;
+    ListFiles(session.Main(), {dir / "shown.txt"}, 0);
+    PressOpen(session.Main());
+    auto* viewer = dynamic_cast<gui::CTextViewer*>(session.Main().GetDlgItem(1006).m_hWnd);
+    ASSERT_NE(viewer, nullptr);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(viewer, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(viewer, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QString::fromUtf8("first line\ncaf\xC3\xA9\nlast"));
+
+    // With the mouse: from the start of the first line to the start of the last.
+    const QPoint start(4, 4);
+    const QPoint end(4, 4 + 2 * viewer->fontMetrics().lineSpacing());
+    QTest::mousePress(viewer->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+    // A move with the button held, which the toolkit's test helper does not send.
+    QMouseEvent move(QEvent::MouseMove, QPointF(end), viewer->viewport()->mapToGlobal(QPointF(end)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer->viewport(), &move);
+    QTest::mouseRelease(viewer->viewport(), Qt::LeftButton, Qt::NoModifier, end);
+    EXPECT_EQ(viewer->SelectedText(), QString::fromUtf8("first line\ncaf\xC3\xA9\n"));
 }
 
 TEST(MainWindow, ViewerWithoutAReadableFileSaysSoAndKeepsItsText) {
