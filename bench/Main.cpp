@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kSizes[] = {10, 1000, 10000, 100000};
 constexpr int kMemorySize = 100000;
+constexpr int kDiskRepetitions = 5;
 
 std::string& Scratch() {
     static std::string directory;
@@ -176,9 +177,17 @@ void StartProgram(benchmark::State& state, std::vector<std::string> argv) {
 
 void RegisterCoreBenchmarks() {
     for (int n : kSizes) {
-        // Side by side, so that both see the same state of the disk.
-        benchmark::RegisterBenchmark("generate_disk", GenerateToDisk)->Arg(n)->UseRealTime();
-        benchmark::RegisterBenchmark("write_limit", WriteLimit, false)->Arg(n)->UseRealTime();
+        // Side by side and, for the disk, repeated in random order, the best of
+        // each kept: the page cache's write-back of earlier runs then weighs on
+        // both alike.
+        benchmark::RegisterBenchmark("generate_disk", GenerateToDisk)
+            ->Arg(n)
+            ->UseRealTime()
+            ->Repetitions(kDiskRepetitions);
+        benchmark::RegisterBenchmark("write_limit", WriteLimit, false)
+            ->Arg(n)
+            ->UseRealTime()
+            ->Repetitions(kDiskRepetitions);
         benchmark::RegisterBenchmark("write_limit_sync", WriteLimit, true)->Arg(n)->UseRealTime();
         benchmark::RegisterBenchmark("generate_memory", GenerateInMemory)->Arg(n)->UseRealTime();
     }
@@ -471,6 +480,13 @@ int main(int argc, char** argv) {
     // Fixed banners, so that reruns of morvalen-gen find their files up to date.
     ::setenv("SOURCE_DATE_EPOCH", "0", 1);
 
+    // Repetitions of different benchmarks take turns unless told otherwise.
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave.data());
+    argc = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     RegisterCoreBenchmarks();
     for (const Extension& extension : Extensions())

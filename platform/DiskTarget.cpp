@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <tuple>
 #include <utility>
 
 #include "platform/Files.h"
 #include "platform/Format.h"
+#include "platform/GeneratedFile.h"
 #include "platform/Messages.h"
+#include "platform/PieceWriter.h"
 #include "platform/TemporaryFiles.h"
 
 namespace platform {
@@ -67,6 +70,7 @@ class CDiskDelivery : public COutputDelivery {
 
     ~CDiskDelivery() override {
         // Dropped before Finish: nothing of this file stays.
+        m_writer.reset();
         CloseCompared();
         if (m_fd >= 0)
             m_files.Close(m_fd);
@@ -84,10 +88,25 @@ class CDiskDelivery : public COutputDelivery {
         if (m_comparing)
             Compare(bytes);
         m_taken += bytes.size();
-        if (m_fd < 0)
+        if (m_fd < 0 || !DrainWriter())
             return;
         if (int error = m_files.Write(m_fd, bytes.data(), bytes.size()))
             Fail(ReasonText(error));
+    }
+
+    // Full pieces go to the disk on a thread of their own while the next one
+    // is generated: the formatting then costs little more than the writing.
+    std::unique_ptr<char[]> TakePiece(std::unique_ptr<char[]> piece, std::size_t size) override {
+        if (!m_failure.empty())
+            return piece;
+        if (m_comparing)
+            Compare(std::string_view(piece.get(), size));
+        m_taken += size;
+        if (m_fd < 0)
+            return piece;
+        if (!m_writer)
+            m_writer = std::make_unique<CPieceWriter>(m_files, m_fd, CGeneratedFile::kPieceSize);
+        return m_writer->Write(std::move(piece), size);
     }
 
     void Finish() override {
@@ -102,7 +121,7 @@ class CDiskDelivery : public COutputDelivery {
                 m_target.m_outOfDate.push_back(m_path);
             return;
         }
-        if (m_failure.empty()) {
+        if (m_failure.empty() && DrainWriter()) {
             int error = m_files.Close(m_fd);
             m_fd = -1;
             if (error != 0)
@@ -114,10 +133,12 @@ class CDiskDelivery : public COutputDelivery {
             return;
         }
         if (m_failure.empty()) {
+            int held = HoldLargePrevious();
             if (int error = m_files.Replace(m_temporary, m_hostPath))
                 Fail(ReasonText(error));
             else
                 Forget();
+            ReleaseInBackground(held);
         }
         if (!m_failure.empty()) {
             ++m_target.m_failures;
@@ -141,6 +162,7 @@ class CDiskDelivery : public COutputDelivery {
             return Fail(ReasonText(error));
         if (status.exists && !status.regular)
             return Fail(ReasonText(status.directory ? EISDIR : kNotRegularFile));
+        m_previousSize = status.exists ? status.size : 0;
         const bool check = options.mode == DiskOptions::Mode::Check;
         if (status.exists && !status.writable && !check)
             return Fail("file is write-protected");
@@ -255,7 +277,37 @@ class CDiskDelivery : public COutputDelivery {
         m_comparing = false;
     }
 
+    // The replaced file's pages and blocks are freed when its last reference
+    // goes, which for a large file takes about as long as writing it. Held
+    // open across the replace, it is let go on a thread of its own.
+    int HoldLargePrevious() {
+        constexpr off_t kLarge = off_t{8} << 20;
+        int fd = -1;
+        if (m_previousSize < kLarge || m_files.OpenForReading(m_hostPath, fd) != 0)
+            return -1;
+        return fd;
+    }
+
+    void ReleaseInBackground(int fd) {
+        if (fd < 0)
+            return;
+        FileSystem& files = m_files;
+        std::thread([&files, fd] { files.Close(fd); }).detach();
+    }
+
+    // False, after reporting, when a piece could not be written.
+    bool DrainWriter() {
+        if (!m_writer)
+            return true;
+        int error = m_writer->Drain();
+        m_writer.reset();
+        if (error != 0)
+            Fail(ReasonText(error));
+        return error == 0;
+    }
+
     void Fail(std::string reason) {
+        m_writer.reset();
         if (m_failure.empty())
             m_failure = std::move(reason);
         if (m_fd >= 0)
@@ -290,6 +342,8 @@ class CDiskDelivery : public COutputDelivery {
     std::uint64_t m_taken = 0;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> m_clockBytes;
     std::vector<char> m_buffer;
+    std::unique_ptr<CPieceWriter> m_writer;
+    off_t m_previousSize = 0;
 };
 
 CDiskTarget::CDiskTarget(DiskOptions options) : m_options(std::move(options)) {}

@@ -143,6 +143,7 @@ int FileSystem::Status(const std::string& path, FileStatus& status) {
     status.permissions = st.st_mode & 07777;
     status.device = st.st_dev;
     status.inode = st.st_ino;
+    status.size = st.st_size;
     // A file without any write permission counts as write-protected, also for root.
     status.writable = (st.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
     return 0;
@@ -213,6 +214,10 @@ int FileSystem::Write(int fd, const char* data, std::size_t size) {
         size -= static_cast<std::size_t>(written);
     }
     return 0;
+}
+
+int FileSystem::StartWriteBack(int fd, off_t offset, off_t size) {
+    return ::sync_file_range(fd, offset, size, SYNC_FILE_RANGE_WRITE) == 0 ? 0 : errno;
 }
 
 int FileSystem::Close(int fd) {

@@ -27,6 +27,7 @@ struct FileStatus {
     mode_t permissions = 0;
     dev_t device = 0;
     ino_t inode = 0;
+    off_t size = 0;
 };
 
 // What a directory entry itself is, without following a symbolic link.
@@ -52,6 +53,8 @@ class FileSystem {
     virtual int CreateTemporary(const std::string& directory, const std::string& pattern,
                                 mode_t permissions, int& fd, std::string& temporaryPath);
     virtual int Write(int fd, const char* data, std::size_t size);
+    // Starts writing a written range to the disk without waiting for it.
+    virtual int StartWriteBack(int fd, off_t offset, off_t size);
     virtual int Close(int fd);
     virtual int Replace(const std::string& from, const std::string& to);
     virtual int Remove(const std::string& path);

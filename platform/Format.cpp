@@ -1,5 +1,6 @@
 #include "platform/Format.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,7 +14,8 @@ namespace {
     std::abort();
 }
 
-void AppendNumber(std::string& out, int number, size_t width, bool zeroPad) {
+// The number as printf would give it, into text (room for a padded int).
+std::string_view FormatNumber(char (&text)[64], int number, size_t width, bool zeroPad) {
     char digits[16];
     size_t n = 0;
     unsigned magnitude = number < 0 ? 0u - static_cast<unsigned>(number) : number;
@@ -22,33 +24,49 @@ void AppendNumber(std::string& out, int number, size_t width, bool zeroPad) {
         magnitude /= 10;
     } while (magnitude != 0);
     size_t length = n + (number < 0 ? 1 : 0);
+    size_t pad = width > length ? std::min(width - length, sizeof text - length) : 0;
+    size_t at = 0;
     if (!zeroPad)
-        out.append(width > length ? width - length : 0, ' ');
+        for (size_t k = 0; k < pad; ++k)
+            text[at++] = ' ';
     if (number < 0)
-        out.push_back('-');
+        text[at++] = '-';
     if (zeroPad)
-        out.append(width > length ? width - length : 0, '0');
+        for (size_t k = 0; k < pad; ++k)
+            text[at++] = '0';
     while (n > 0)
-        out.push_back(digits[--n]);
+        text[at++] = digits[--n];
+    return std::string_view(text, at);
 }
 
 }  // namespace
 
 void FormatInto(std::string& out, std::string_view format, const FormatArg* args, size_t count) {
+    FormatEach(
+        format, args, count,
+        [](void* context, std::string_view text) {
+            static_cast<std::string*>(context)->append(text);
+        },
+        &out);
+}
+
+void FormatEach(std::string_view format, const FormatArg* args, size_t count,
+                void (*emit)(void* context, std::string_view text), void* context) {
     size_t next = 0;
     size_t i = 0;
     while (i < format.size()) {
         size_t percent = format.find('%', i);
         if (percent == std::string_view::npos) {
-            out.append(format.substr(i));
+            emit(context, format.substr(i));
             break;
         }
-        out.append(format.substr(i, percent - i));
+        if (percent > i)
+            emit(context, format.substr(i, percent - i));
         i = percent + 1;
         if (i >= format.size())
             BadFormat(format);
         if (format[i] == '%') {
-            out.push_back('%');
+            emit(context, "%");
             ++i;
             continue;
         }
@@ -64,12 +82,14 @@ void FormatInto(std::string& out, std::string_view format, const FormatArg* args
             BadFormat(format);
         const FormatArg& arg = args[next++];
         char conversion = format[i++];
-        if (conversion == 's' && arg.IsText() && width == 0)
-            out.append(arg.Text());
-        else if (conversion == 'd' && !arg.IsText())
-            AppendNumber(out, arg.Number(), width, zeroPad);
-        else
+        if (conversion == 's' && arg.IsText() && width == 0) {
+            emit(context, arg.Text());
+        } else if (conversion == 'd' && !arg.IsText()) {
+            char text[64];
+            emit(context, FormatNumber(text, arg.Number(), width, zeroPad));
+        } else {
             BadFormat(format);
+        }
     }
     if (next != count)
         BadFormat(format);

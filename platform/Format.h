@@ -28,6 +28,9 @@ class FormatArg {
 // Appends the formatted text to out. A conversion without a matching argument,
 // or of the wrong kind, is a programming error and aborts.
 void FormatInto(std::string& out, std::string_view format, const FormatArg* args, size_t count);
+// The same, handing each piece of the result to emit in turn instead.
+void FormatEach(std::string_view format, const FormatArg* args, size_t count,
+                void (*emit)(void* context, std::string_view text), void* context);
 
 template <typename... Args>
 void AppendFormat(std::string& out, std::string_view format, const Args&... args) {

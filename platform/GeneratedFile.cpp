@@ -1,7 +1,5 @@
 #include "platform/GeneratedFile.h"
 
-#include "platform/TextMode.h"
-
 namespace platform {
 
 CGeneratedFile::CGeneratedFile(OutputFileRequest request)
@@ -9,7 +7,7 @@ CGeneratedFile::CGeneratedFile(OutputFileRequest request)
       m_delivery(CurrentOutputTarget().Open(m_request)),
       m_piece(new char[kPieceSize]) {}
 
-void CGeneratedFile::Write(std::string_view text) {
+void CGeneratedFile::WriteAcrossPieces(std::string_view text) {
     while (!text.empty()) {
         char* begin = m_piece.get();
         char* end = TranslateLineEnds(text, begin + m_used, begin + kPieceSize);
@@ -31,7 +29,7 @@ void CGeneratedFile::WriteClockText(std::string_view text) {
 void CGeneratedFile::Flush() {
     if (m_used == 0)
         return;
-    m_delivery->Take(std::string_view(m_piece.get(), m_used));
+    m_piece = m_delivery->TakePiece(std::move(m_piece), m_used);
     m_flushed += m_used;
     m_used = 0;
 }
@@ -39,7 +37,9 @@ void CGeneratedFile::Flush() {
 void CGeneratedFile::Close() {
     if (!m_delivery)
         return;
-    Flush();
+    // The last piece is handed over in place: a small file needs no more.
+    if (m_used > 0)
+        m_delivery->Take(std::string_view(m_piece.get(), m_used));
     m_delivery->Finish();
     m_delivery.reset();
     m_piece.reset();

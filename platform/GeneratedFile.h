@@ -9,6 +9,7 @@
 
 #include "platform/Format.h"
 #include "platform/OutputTarget.h"
+#include "platform/TextMode.h"
 
 namespace platform {
 
@@ -22,17 +23,25 @@ class CGeneratedFile {
 
     static constexpr std::size_t kPieceSize = std::size_t{256} << 10;
 
-    void Write(std::string_view text);
+    void Write(std::string_view text) {
+        // Room for the text even if every byte were a line feed: no piece ends in it.
+        if (2 * text.size() <= kPieceSize - m_used) {
+            char* begin = m_piece.get();
+            m_used = static_cast<std::size_t>(
+                TranslateLineEnds(text, begin + m_used, begin + kPieceSize) - begin);
+            return;
+        }
+        WriteAcrossPieces(text);
+    }
     // Text that changes with the clock (the banner's date): an up-to-date
     // check may leave it out.
     void WriteClockText(std::string_view text);
     void Close();
 
     const std::string& Path() const { return m_request.path; }
-    // Reused by Print, so that formatting a line allocates nothing.
-    std::string& Scratch() { return m_scratch; }
 
   private:
+    void WriteAcrossPieces(std::string_view text);
     void Flush();
 
     OutputFileRequest m_request;
@@ -40,15 +49,16 @@ class CGeneratedFile {
     std::unique_ptr<char[]> m_piece;
     std::size_t m_used = 0;
     std::uint64_t m_flushed = 0;
-    std::string m_scratch;
 };
 
+// Formats straight into the file, each piece translated as it goes in.
 template <typename... Args>
 void Print(CGeneratedFile& out, std::string_view format, const Args&... args) {
-    std::string& line = out.Scratch();
-    line.clear();
-    AppendFormat(line, format, args...);
-    out.Write(line);
+    const FormatArg list[] = {FormatArg(args)..., FormatArg(0)};
+    FormatEach(
+        format, list, sizeof...(Args),
+        [](void* file, std::string_view text) { static_cast<CGeneratedFile*>(file)->Write(text); },
+        &out);
 }
 
 }  // namespace platform

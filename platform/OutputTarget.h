@@ -39,6 +39,12 @@ class COutputDelivery {
         (void)size;
     }
     virtual void Take(std::string_view bytes) = 0;
+    // The same for a full piece that the delivery may keep while it works on
+    // it; gives the piece to fill next.
+    virtual std::unique_ptr<char[]> TakePiece(std::unique_ptr<char[]> piece, std::size_t size) {
+        Take(std::string_view(piece.get(), size));
+        return piece;
+    }
     virtual void Finish() = 0;
 };
 

@@ -384,3 +384,20 @@ TEST(DiskTarget, ARunInThisProcessHoldsOffARunOfTheCommandLineGenerator) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(PathExists(dir / "out/Held.pid"));
 }
+
+TEST(DiskTarget, ALargeFileIsWrittenInPiecesAndReplacesALargePreviousOne) {
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    // Large enough for the pieces to go out on their own thread, and for the
+    // previous file to be let go in the background.
+    const std::size_t size = 9 * (std::size_t{1} << 20) + 7;
+    for (char fill : {'a', 'b'}) {
+        SCOPED_TRACE(fill);
+        std::string text(size, fill);
+        text[size / 2] = '\n';
+        EXPECT_EQ(Errors("big.txt", text), std::vector<std::string>{});
+        text.replace(size / 2, 1, "\r\n");
+        EXPECT_EQ(ReadBytes("big.txt"), text);
+        EXPECT_EQ(ListDirectory("."), std::vector<std::string>{"big.txt"});
+    }
+}

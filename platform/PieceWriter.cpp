@@ -1,0 +1,65 @@
+#include "platform/PieceWriter.h"
+
+namespace platform {
+
+CPieceWriter::CPieceWriter(FileSystem& files, int fd, std::size_t pieceSize)
+    : m_files(files), m_fd(fd), m_pieceSize(pieceSize), m_thread([this] { Run(); }) {}
+
+CPieceWriter::~CPieceWriter() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+std::unique_ptr<char[]> CPieceWriter::Write(std::unique_ptr<char[]> piece, std::size_t size) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_queue.emplace_back(std::move(piece), size);
+    m_changed.notify_all();
+    if (m_free.empty() && m_allocated < kMostPieces) {
+        ++m_allocated;
+        lock.unlock();
+        return std::unique_ptr<char[]>(new char[m_pieceSize]);
+    }
+    m_changed.wait(lock, [this] { return !m_free.empty(); });
+    std::unique_ptr<char[]> next = std::move(m_free.back());
+    m_free.pop_back();
+    return next;
+}
+
+int CPieceWriter::Drain() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_queue.empty() && !m_writing; });
+    return m_error;
+}
+
+void CPieceWriter::Run() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+        if (m_stop)
+            return;
+        auto [piece, size] = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_writing = true;
+        const bool failed = m_error != 0;
+        lock.unlock();
+        // After a failure the rest is not written: the file is given up anyway.
+        int error = failed ? 0 : m_files.Write(m_fd, piece.get(), size);
+        // Handing the pages to the disk as they come spares the replace, which
+        // would otherwise do it for the whole file at once.
+        if (error == 0 && !failed)
+            m_files.StartWriteBack(m_fd, static_cast<off_t>(m_written), static_cast<off_t>(size));
+        m_written += size;
+        lock.lock();
+        if (error != 0)
+            m_error = error;
+        m_writing = false;
+        m_free.push_back(std::move(piece));
+        m_changed.notify_all();
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// Writes the pieces of one file on a thread of its own, in order, so that the
+// disk takes one piece while the next is being generated.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/Files.h"
+
+namespace platform {
+
+class CPieceWriter {
+  public:
+    CPieceWriter(FileSystem& files, int fd, std::size_t pieceSize);
+    // Stops the thread; pieces not yet written are dropped.
+    ~CPieceWriter();
+    CPieceWriter(const CPieceWriter&) = delete;
+    CPieceWriter& operator=(const CPieceWriter&) = delete;
+
+    // Hands a full piece over and gives an empty one to fill next, waiting
+    // while every piece is still on its way.
+    std::unique_ptr<char[]> Write(std::unique_ptr<char[]> piece, std::size_t size);
+    // Waits until every piece handed over is written; 0 or the first error.
+    int Drain();
+
+  private:
+    void Run();
+
+    static constexpr int kMostPieces = 3;
+
+    FileSystem& m_files;
+    const int m_fd;
+    const std::size_t m_pieceSize;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::pair<std::unique_ptr<char[]>, std::size_t>> m_queue;
+    std::vector<std::unique_ptr<char[]>> m_free;
+    int m_allocated = 0;
+    bool m_writing = false;
+    bool m_stop = false;
+    int m_error = 0;
+    std::size_t m_written = 0;
+    std::thread m_thread;
+};
+
+}  // namespace platform
