@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -104,8 +105,19 @@ class CDiskDelivery : public COutputDelivery {
         m_taken += size;
         if (m_fd < 0)
             return piece;
-        if (!m_writer)
-            m_writer = std::make_unique<CPieceWriter>(m_files, m_fd, CGeneratedFile::kPieceSize);
+        if (!m_writer && !m_writeInPlace) {
+            try {
+                m_writer =
+                    std::make_unique<CPieceWriter>(m_files, m_fd, CGeneratedFile::kPieceSize);
+            } catch (const std::system_error&) {
+                m_writeInPlace = true;  // no thread to be had: the pieces are written here
+            }
+        }
+        if (!m_writer) {
+            if (int error = m_files.Write(m_fd, piece.get(), size))
+                Fail(ReasonText(error));
+            return piece;
+        }
         return m_writer->Write(std::move(piece), size);
     }
 
@@ -292,7 +304,11 @@ class CDiskDelivery : public COutputDelivery {
         if (fd < 0)
             return;
         FileSystem& files = m_files;
-        std::thread([&files, fd] { files.Close(fd); }).detach();
+        try {
+            std::thread([&files, fd] { files.Close(fd); }).detach();
+        } catch (const std::system_error&) {
+            files.Close(fd);
+        }
     }
 
     // False, after reporting, when a piece could not be written.
@@ -344,6 +360,7 @@ class CDiskDelivery : public COutputDelivery {
     std::vector<char> m_buffer;
     std::unique_ptr<CPieceWriter> m_writer;
     off_t m_previousSize = 0;
+    bool m_writeInPlace = false;
 };
 
 CDiskTarget::CDiskTarget(DiskOptions options) : m_options(std::move(options)) {}
