@@ -90,12 +90,6 @@ const char* SectionName(Section section) {
     return "";
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 // A name from the file as a warning quotes it: long ones shortened.
 std::string Quoted(std::string_view text) {
     constexpr std::size_t kShown = 60;
@@ -162,7 +156,7 @@ bool CLineChecker::UnknownHeader(std::string_view line) {
         return false;
     std::string what = "unknown section " + Quoted(line) + " is ignored";
     for (const SectionHeader& header : kSectionHeaders) {
-        if (SameIgnoringCase(line, header.text))
+        if (platform::SameIgnoringAsciiCase(line, header.text))
             what += platform::Format(" (section names are case-sensitive: \"%s\")", header.text);
     }
     Tell(m_line, what);
@@ -187,7 +181,7 @@ void CLineChecker::NotTaken(std::string_view line, Section section) {
     }
     std::string what = "unknown key " + Quoted(key) + " is ignored";
     for (const KeyHome& home : kKeyHomes) {
-        if (SameIgnoringCase(key, home.key))
+        if (platform::SameIgnoringAsciiCase(key, home.key))
             what += platform::Format(" (keys are case-sensitive: \"%s\")", home.key);
     }
     Tell(m_line, what);

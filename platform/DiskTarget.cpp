@@ -32,12 +32,6 @@ std::string NameOf(const std::string& path, char separator) {
     return path.substr(path.rfind(separator) + 1);
 }
 
-std::string Joined(const std::string& directory, const std::string& name) {
-    if (directory.empty())
-        return name;
-    return directory.back() == '/' ? directory + name : directory + "/" + name;
-}
-
 // The parent as the path spells it; "." and ".." are climbed with "..".
 std::string LexicalParent(const std::string& hostPath) {
     std::size_t slash = hostPath.rfind('/');
@@ -84,26 +78,15 @@ class CDiskDelivery : public COutputDelivery {
     }
 
     void Take(std::string_view bytes) override {
-        if (!m_failure.empty())
-            return;
-        if (m_comparing)
-            Compare(bytes);
-        m_taken += bytes.size();
-        if (m_fd < 0 || !DrainWriter())
-            return;
-        if (int error = m_files.Write(m_fd, bytes.data(), bytes.size()))
-            Fail(ReasonText(error));
+        if (Compared(bytes) && DrainWriter())
+            WriteHere(bytes);
     }
 
     // Full pieces go to the disk on a thread of their own while the next one
     // is generated: the formatting then costs little more than the writing.
     std::unique_ptr<char[]> TakePiece(std::unique_ptr<char[]> piece, std::size_t size) override {
-        if (!m_failure.empty())
-            return piece;
-        if (m_comparing)
-            Compare(std::string_view(piece.get(), size));
-        m_taken += size;
-        if (m_fd < 0)
+        const std::string_view bytes(piece.get(), size);
+        if (!Compared(bytes))
             return piece;
         if (!m_writer && !m_writeInPlace) {
             try {
@@ -114,8 +97,7 @@ class CDiskDelivery : public COutputDelivery {
             }
         }
         if (!m_writer) {
-            if (int error = m_files.Write(m_fd, piece.get(), size))
-                Fail(ReasonText(error));
+            WriteHere(bytes);
             return piece;
         }
         return m_writer->Write(std::move(piece), size);
@@ -153,8 +135,7 @@ class CDiskDelivery : public COutputDelivery {
             ReleaseInBackground(held);
         }
         if (!m_failure.empty()) {
-            ++m_target.m_failures;
-            ReportError(Format("Error: file %s cannot be written: %s", m_path, m_failure));
+            Report(m_path, m_failure);
             return;
         }
         GiveSecondName();
@@ -210,7 +191,7 @@ class CDiskDelivery : public COutputDelivery {
         if (!file.alsoNamed.empty() && NameOf(path, '/') != written) {
             LinkStatus link;
             if (m_files.Status(path, link) == 0 && link.symbolicLink)
-                path = Joined(DirectoryOf(path), written);
+                path = JoinHostPath(DirectoryOf(path), written);
         }
         return path;
     }
@@ -222,7 +203,7 @@ class CDiskDelivery : public COutputDelivery {
         const std::string name = NameOf(m_hostPath, '/');
         if (m_alsoNamed.empty() || name == m_alsoNamed)
             return;
-        const std::string link = Joined(DirectoryOf(m_hostPath), m_alsoNamed);
+        const std::string link = JoinHostPath(DirectoryOf(m_hostPath), m_alsoNamed);
         LinkStatus status;
         int error = m_files.Status(link, status);
         if (error == 0 && status.exists)
@@ -231,9 +212,7 @@ class CDiskDelivery : public COutputDelivery {
             error = m_files.MakeSymbolicLink(name, link);
         if (error == 0 || error == EEXIST)
             return;
-        ++m_target.m_failures;
-        const std::string listed = m_path.substr(0, m_path.rfind('\\') + 1) + m_alsoNamed;
-        ReportError(Format("Error: file %s cannot be written: %s", listed, ReasonText(error)));
+        Report(m_path.substr(0, m_path.rfind('\\') + 1) + m_alsoNamed, ReasonText(error));
     }
 
     int CreateTemporary(mode_t permissions) {
@@ -248,6 +227,26 @@ class CDiskDelivery : public COutputDelivery {
         m_temporary = std::move(temporary);
         SetPendingTemporary(m_temporary);
         return 0;
+    }
+
+    // Takes the bytes into the comparison; true when they are to be written.
+    bool Compared(std::string_view bytes) {
+        if (!m_failure.empty())
+            return false;
+        if (m_comparing)
+            Compare(bytes);
+        m_taken += bytes.size();
+        return m_fd >= 0;
+    }
+
+    void WriteHere(std::string_view bytes) {
+        if (int error = m_files.Write(m_fd, bytes.data(), bytes.size()))
+            Fail(ReasonText(error));
+    }
+
+    void Report(const std::string& path, const std::string& reason) {
+        ++m_target.m_failures;
+        ReportError(Format("Error: file %s cannot be written: %s", path, reason));
     }
 
     void Compare(std::string_view bytes) {
@@ -386,16 +385,17 @@ std::unique_ptr<CRunScope> CDiskTarget::BeginRun(const std::vector<std::string>&
     for (const std::string& field : directories) {
         if (field.empty() || HoldsNul(field))
             continue;
-        std::string directory = HostPath(field, m_options.root);
-        const std::string paths[] = {directory, LexicalParent(directory)};
-        for (const std::string& path : paths) {
+        const std::string directory = HostPath(field, m_options.root);
+        auto add = [&](const std::string& path) {
             FileStatus status;
             if (files.Status(path, status) != 0 || !status.directory)
-                continue;
-            if (&path == &paths[0])
-                existing.push_back(path);
+                return false;
             candidates.push_back({status.device, status.inode, path});
-        }
+            return true;
+        };
+        if (add(directory))
+            existing.push_back(directory);
+        add(LexicalParent(directory));
     }
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         return std::tie(a.device, a.inode) < std::tie(b.device, b.inode);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -23,22 +24,6 @@ FileSystem& HostFiles() {
 FileSystem*& Installed() {
     static FileSystem* installed = nullptr;
     return installed;
-}
-
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 bool Exists(FileSystem& files, const std::string& path) {
@@ -67,17 +52,36 @@ std::string MatchInDirectory(FileSystem& files, const std::string& directory,
             matches.push_back(std::move(entry));
     }
     std::sort(matches.begin(), matches.end());
-    std::string prefix = directory;
-    if (prefix.back() != '/')
-        prefix += '/';
     for (const std::string& match : matches) {
-        if (TrustedMatch(files, prefix + match))
+        if (TrustedMatch(files, JoinHostPath(directory, match)))
             return match;
     }
     return name;
 }
 
 }  // namespace
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+std::string JoinHostPath(const std::string& directory, const std::string& name) {
+    if (directory.empty())
+        return name;
+    return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
 
 bool HoldsNul(std::string_view path) {
     return path.find('\0') != std::string_view::npos;
@@ -177,7 +181,19 @@ int FileSystem::ListDirectory(const std::string& path, std::vector<std::string>&
 }
 
 mode_t FileSystem::CreationMask() {
-    // The only way to read the mask sets it; put it straight back.
+    // Setting the mask is the only other way to read it, and for that moment
+    // every thread would create files with none.
+    int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char status[4096];
+        ssize_t got = ::read(fd, status, sizeof status - 1);
+        ::close(fd);
+        if (got > 0) {
+            status[got] = '\0';
+            if (const char* line = std::strstr(status, "\nUmask:"))
+                return static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8) & 0777);
+        }
+    }
     mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
@@ -185,7 +201,7 @@ mode_t FileSystem::CreationMask() {
 
 int FileSystem::CreateTemporary(const std::string& directory, const std::string& pattern,
                                 mode_t permissions, int& fd, std::string& temporaryPath) {
-    std::string path = directory.empty() ? pattern : directory + "/" + pattern;
+    std::string path = JoinHostPath(directory, pattern);
     std::vector<char> buffer(path.begin(), path.end());
     buffer.push_back('\0');
     fd = ::mkostemp(buffer.data(), O_CLOEXEC);

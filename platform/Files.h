@@ -81,6 +81,12 @@ std::string ReasonText(int error);
 // Creates one directory level; its parent must exist. Gives 0 or an errno value.
 int MakeDirectory(std::string_view windowsPath);
 
+// name inside directory, a path of this host ("" is the current directory).
+std::string JoinHostPath(const std::string& directory, const std::string& name);
+
+// Equal but for the case of a to z.
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 // A NUL byte would cut a name short at the system call: such paths are refused.
 bool HoldsNul(std::string_view path);
 

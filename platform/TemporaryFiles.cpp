@@ -141,7 +141,7 @@ void RemoveStaleTemporaries(const std::string& directory) {
         return;
     for (const std::string& name : names) {
         if (IsStale(name))
-            files.Remove(directory.empty() ? name : directory + "/" + name);
+            files.Remove(JoinHostPath(directory, name));
     }
 }
 

@@ -289,11 +289,8 @@ TEST(MainWindow, HelpAboutShowsTheAboutBoxModally) {
 TEST(MainWindow, TheSheetTakesInputWhileTheMainWindowRunsModally) {
     FakeDialogs dialogs;
     platform::Scoped<gui::InstallDialogHost> host(&dialogs);
-    theApp.g_pWizard = new CWizard;
-    theApp.g_bOpenProject = 0;
-    auto main = std::make_unique<CMorvalenDlg>(nullptr);
-    theApp.g_pMainDlg = main.get();
-    theApp.m_pMainWnd = main.get();
+    ProgramGlobals globals;
+    CMorvalenDlg* main = &globals.Main();
     bool sheetShown = false;
     QTimer::singleShot(0, [&] {
         main->OnCommand(32777);
@@ -312,10 +309,4 @@ TEST(MainWindow, TheSheetTakesInputWhileTheMainWindowRunsModally) {
     EXPECT_EQ(result, 2);
     EXPECT_EQ(dialogs.m_messages, std::vector<std::string>{"Error: Server name is empty!"});
     EXPECT_EQ(theApp.g_pSheet, nullptr);
-    main.reset();
-    Pump();
-    theApp.g_pMainDlg = nullptr;
-    theApp.m_pMainWnd = nullptr;
-    delete theApp.g_pWizard;
-    theApp.g_pWizard = nullptr;
 }

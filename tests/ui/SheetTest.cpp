@@ -423,11 +423,8 @@ class AnsweredBoxes : public FakeDialogs {
 TEST(Sheet, AfterItsMessageTheNextKeyGoesToTheSheet) {
     AnsweredBoxes boxes;
     platform::Scoped<gui::InstallDialogHost> host(&boxes);
-    theApp.g_pWizard = new CWizard;
-    theApp.g_bOpenProject = 0;
-    auto main = std::make_unique<CMorvalenDlg>(nullptr);
-    theApp.g_pMainDlg = main.get();
-    theApp.m_pMainWnd = main.get();
+    ProgramGlobals globals;
+    CMorvalenDlg* main = &globals.Main();
     bool sheetActiveAfterOk = false;
     bool focusWhereItWas = false;
     bool ownedBySheet = false;
@@ -459,12 +456,6 @@ TEST(Sheet, AfterItsMessageTheNextKeyGoesToTheSheet) {
     EXPECT_TRUE(focusWhereItWas);
     // Enter on the focused Run button is Run again, and says so again.
     EXPECT_EQ(boxes.m_messages.size(), 2u);
-    main.reset();
-    Pump();
-    theApp.g_pMainDlg = nullptr;
-    theApp.m_pMainWnd = nullptr;
-    delete theApp.g_pWizard;
-    theApp.g_pWizard = nullptr;
 }
 
 TEST(Sheet, AProjectFileThatCannotBeWrittenKeepsTheSheetAndItsTexts) {

@@ -39,32 +39,38 @@ void Pump() {
     }
 }
 
-ProgramSession::ProgramSession() {
-    InstallMessageBoxErrorSink();
+ProgramGlobals::ProgramGlobals() {
     theApp.g_pWizard = new CWizard;
     theApp.g_pSheet = nullptr;
     theApp.g_bOpenProject = 0;
     m_pMain = std::make_unique<CMorvalenDlg>(nullptr);
     theApp.m_pMainWnd = m_pMain.get();
     theApp.g_pMainDlg = m_pMain.get();
-    m_pMain->Create();
-    m_pMain->activateWindow();
-    Pump();
 }
 
-ProgramSession::~ProgramSession() {
+ProgramGlobals::~ProgramGlobals() {
     if (theApp.g_pSheet)
         theApp.g_pSheet->DestroyWindow();
     Pump();
     m_pMain.reset();
+    Pump();
     theApp.g_pMainDlg = nullptr;
     theApp.m_pMainWnd = nullptr;
     delete theApp.g_pWizard;
     theApp.g_pWizard = nullptr;
 }
 
+ProgramSession::ProgramSession() {
+    InstallMessageBoxErrorSink();
+    Main().Create();
+    Main().activateWindow();
+    Pump();
+}
+
+ProgramSession::~ProgramSession() = default;
+
 void ProgramSession::Command(unsigned id) {
-    m_pMain->OnCommand(id);
+    Main().OnCommand(id);
     Pump();
 }
 
@@ -77,7 +83,7 @@ void ProgramSession::Open(const std::string& path) {
 }
 
 std::vector<std::string> ProgramSession::FileList() {
-    gui::CComboBox list = m_pMain->GetComboBox(1018);
+    gui::CComboBox list = Main().GetComboBox(1018);
     std::vector<std::string> entries;
     for (int i = 0; i < list.GetCount(); ++i)
         entries.push_back(list.GetLBText(i));
@@ -85,6 +91,6 @@ std::vector<std::string> ProgramSession::FileList() {
 }
 
 std::string ProgramSession::SelectedFile() {
-    gui::CComboBox list = m_pMain->GetComboBox(1018);
+    gui::CComboBox list = Main().GetComboBox(1018);
     return list.GetCurSel() < 0 ? "<none>" : list.GetLBText(list.GetCurSel());
 }

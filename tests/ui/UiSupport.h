@@ -32,6 +32,21 @@ class FakeDialogs : public gui::DialogHost {
     std::vector<gui::FolderRequest> m_folderRequests;
 };
 
+// The program's globals as start-up sets them, around a main window of their
+// own; all put back on every way out of a test.
+class ProgramGlobals {
+  public:
+    ProgramGlobals();
+    ~ProgramGlobals();
+    ProgramGlobals(const ProgramGlobals&) = delete;
+    ProgramGlobals& operator=(const ProgramGlobals&) = delete;
+
+    CMorvalenDlg& Main() { return *m_pMain; }
+
+  private:
+    std::unique_ptr<CMorvalenDlg> m_pMain;
+};
+
 class ProgramSession {
   public:
     ProgramSession();
@@ -39,7 +54,7 @@ class ProgramSession {
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
 
-    CMorvalenDlg& Main() { return *m_pMain; }
+    CMorvalenDlg& Main() { return m_globals.Main(); }
     CPropertySheetVK* Sheet() const { return theApp.g_pSheet; }
     CWizard& Model() { return *theApp.g_pWizard; }
 
@@ -62,7 +77,7 @@ class ProgramSession {
     platform::Scoped<gui::InstallDialogHost> m_dialogHost{&m_dialogs};
     // Gives back the sink the session found; the program's own is set in between.
     platform::Scoped<platform::SetErrorSink> m_errorSink{nullptr};
-    std::unique_ptr<CMorvalenDlg> m_pMain;
+    ProgramGlobals m_globals;
 };
 
 template <typename Page>
