@@ -10,7 +10,7 @@ void WriteFileBanner(platform::CGeneratedFile& out, std::string_view fileLineFor
     if (form == BannerForm::None)
         return;
     Print(out, "//-----------------------------------------\n");
-    Print(out, fileLineFormat, server);
+    Print(out, platform::RuntimeFormat(fileLineFormat), server);
     Print(out, "//  Created by Morvalen \n");
     platform::UtcTime now = platform::NowUtc();
     out.WriteClockText(

@@ -14,7 +14,8 @@ namespace {
     std::abort();
 }
 
-// The number as printf would give it, into text (room for a padded int).
+}  // namespace
+
 std::string_view FormatNumber(char (&text)[64], int number, size_t width, bool zeroPad) {
     char digits[16];
     size_t n = 0;
@@ -38,8 +39,6 @@ std::string_view FormatNumber(char (&text)[64], int number, size_t width, bool z
         text[at++] = digits[--n];
     return std::string_view(text, at);
 }
-
-}  // namespace
 
 void FormatInto(std::string& out, std::string_view format, const FormatArg* args, size_t count) {
     FormatEach(

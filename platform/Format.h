@@ -32,6 +32,9 @@ void FormatInto(std::string& out, std::string_view format, const FormatArg* args
 void FormatEach(std::string_view format, const FormatArg* args, size_t count,
                 void (*emit)(void* context, std::string_view text), void* context);
 
+// A "%d" or "%0Nd" conversion of number into text; gives the digits.
+std::string_view FormatNumber(char (&text)[64], int number, size_t width, bool zeroPad);
+
 template <typename... Args>
 void AppendFormat(std::string& out, std::string_view format, const Args&... args) {
     const FormatArg list[] = {FormatArg(args)..., FormatArg(0)};

@@ -17,6 +17,29 @@ void CGeneratedFile::WriteAcrossPieces(std::string_view text) {
     }
 }
 
+void CGeneratedFile::WriteFormattedAcrossPieces(const CompiledFormat& format,
+                                                const FormatArg* args) {
+    for (std::size_t i = 0; i < format.stepCount; ++i) {
+        const FormatStep& step = format.steps[i];
+        Write(std::string_view(format.text + step.begin, step.length));
+        switch (step.then) {
+            case FormatStep::Then::Nothing:
+                break;
+            case FormatStep::Then::LineEnd:
+                Write("\n");
+                break;
+            case FormatStep::Then::Text:
+                Write(args[step.arg].Text());
+                break;
+            case FormatStep::Then::Number: {
+                char digits[64];
+                Write(FormatNumber(digits, args[step.arg].Number(), step.width, step.zeroPad));
+                break;
+            }
+        }
+    }
+}
+
 void CGeneratedFile::WriteClockText(std::string_view text) {
     // Kept within one piece, so that the mark comes before its bytes leave.
     if (kPieceSize - m_used < 2 * text.size())

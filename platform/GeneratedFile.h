@@ -3,12 +3,14 @@
 // nothing else changes. The bytes go to the current output target in pieces
 // of at most kPieceSize as they are written, so no file is ever held whole.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/Format.h"
 #include "platform/OutputTarget.h"
+#include "platform/PrintFormat.h"
 #include "platform/TextMode.h"
 
 namespace platform {
@@ -33,6 +35,47 @@ class CGeneratedFile {
         }
         WriteAcrossPieces(text);
     }
+    // A compiled format with its arguments (see Print).
+    void WriteFormatted(const CompiledFormat& format, const FormatArg* args) {
+        std::size_t need = format.fixedBytes;
+        for (std::size_t i = 0; i < format.stepCount; ++i) {
+            if (format.steps[i].then == FormatStep::Then::Text)
+                need += 2 * args[format.steps[i].arg].Text().size();
+        }
+        if (need > kPieceSize - m_used) {
+            WriteFormattedAcrossPieces(format, args);
+            return;
+        }
+        char* out = m_piece.get() + m_used;
+        for (std::size_t i = 0; i < format.stepCount; ++i) {
+            const FormatStep& step = format.steps[i];
+            std::memcpy(out, format.text + step.begin, step.length);
+            out += step.length;
+            switch (step.then) {
+                case FormatStep::Then::Nothing:
+                    break;
+                case FormatStep::Then::LineEnd:
+                    out[0] = '\r';
+                    out[1] = '\n';
+                    out += 2;
+                    break;
+                case FormatStep::Then::Text: {
+                    std::string_view text = args[step.arg].Text();
+                    out = TranslateLineEnds(text, out, out + 2 * text.size());
+                    break;
+                }
+                case FormatStep::Then::Number: {
+                    char digits[64];
+                    std::string_view number =
+                        FormatNumber(digits, args[step.arg].Number(), step.width, step.zeroPad);
+                    std::memcpy(out, number.data(), number.size());
+                    out += number.size();
+                    break;
+                }
+            }
+        }
+        m_used = static_cast<std::size_t>(out - m_piece.get());
+    }
     // Text that changes with the clock (the banner's date): an up-to-date
     // check may leave it out.
     void WriteClockText(std::string_view text);
@@ -42,6 +85,7 @@ class CGeneratedFile {
 
   private:
     void WriteAcrossPieces(std::string_view text);
+    void WriteFormattedAcrossPieces(const CompiledFormat& format, const FormatArg* args);
     void Flush();
 
     OutputFileRequest m_request;
@@ -51,12 +95,26 @@ class CGeneratedFile {
     std::uint64_t m_flushed = 0;
 };
 
-// Formats straight into the file, each piece translated as it goes in.
+// Formats straight into the file, each piece translated as it goes in. The
+// format is a literal, taken apart when compiled.
 template <typename... Args>
-void Print(CGeneratedFile& out, std::string_view format, const Args&... args) {
+void Print(CGeneratedFile& out, PrintFormat<std::type_identity_t<Args>...> format,
+           const Args&... args) {
+    const FormatArg list[] = {FormatArg(args)..., FormatArg(0)};
+    out.WriteFormatted(format.Compiled(), list);
+}
+
+// A format known only when the program runs (a file line made from a table).
+struct RuntimeFormat {
+    explicit RuntimeFormat(std::string_view text) : text(text) {}
+    std::string_view text;
+};
+
+template <typename... Args>
+void Print(CGeneratedFile& out, RuntimeFormat format, const Args&... args) {
     const FormatArg list[] = {FormatArg(args)..., FormatArg(0)};
     FormatEach(
-        format, list, sizeof...(Args),
+        format.text, list, sizeof...(Args),
         [](void* file, std::string_view text) { static_cast<CGeneratedFile*>(file)->Write(text); },
         &out);
 }

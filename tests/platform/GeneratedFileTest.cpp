@@ -2,8 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <gmock/gmock.h>
+
+#include <climits>
+#include <fstream>
+#include <functional>
+#include <future>
+
 #include "platform/TextMode.h"
 #include "tests/support/Capture.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
 
 using platform::CGeneratedFile;
 using testing_support::WrittenBytes;
@@ -87,6 +96,83 @@ TEST(GeneratedFile, TextModeHoldsAcrossPieceBoundaries) {
         const std::string expected = std::string(before, 'x') + "\r\n\r\ny\r\n";
         EXPECT_EQ(recording.bytes, expected + expected);
         EXPECT_TRUE(recording.finished);
+    }
+}
+
+TEST(GeneratedFile, PrintGivesTheFormattedBytesInTextModeWhereverThePieceEnds) {
+    using platform::Print;
+    const std::string name = "a\nb%s";
+    const std::string withNul("x\0y", 3);
+    struct Case {
+        std::function<void(CGeneratedFile&)> print;
+        std::string expected;
+    } cases[] = {
+        {[](CGeneratedFile& out) { Print(out, "plain\n\n"); }, "plain\r\n\r\n"},
+        {[&](CGeneratedFile& out) { Print(out, "%s(%s)\n", name, withNul); },
+         std::string("a\r\nb%s(x\0y)\r\n", 13)},
+        {[](CGeneratedFile& out) { Print(out, "%02d-%04d %d|%5d\n", 4, 987, -42, 7); },
+         "04-0987 -42|    7\r\n"},
+        {[](CGeneratedFile& out) { Print(out, "%d %02d", INT_MIN, 123); }, "-2147483648 123"},
+        {[](CGeneratedFile& out) { Print(out, "100%% %s%%\n", "%d"); }, "100% %d%\r\n"},
+        {[](CGeneratedFile& out) { Print(out, "%s%s", "", "\n\n\n"); }, "\r\n\r\n\r\n"},
+        {[](CGeneratedFile& out) { Print(out, "\n"); }, "\r\n"},
+        {[](CGeneratedFile& out) { Print(out, "no line end"); }, "no line end"},
+    };
+    // At the start of a piece, and where the text straddles its end.
+    const std::size_t piece = CGeneratedFile::kPieceSize;
+    for (std::size_t before : {std::size_t{0}, piece - 3, piece - 1, piece}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.expected);
+            SCOPED_TRACE(before);
+            const std::string filler(before, '.');
+            EXPECT_EQ(WrittenBytes([&](CGeneratedFile& out) {
+                          out.Write(filler);
+                          c.print(out);
+                      }),
+                      filler + c.expected);
+        }
+    }
+}
+
+TEST(GeneratedFile, APrintFormatThatDoesNotFitItsArgumentsDoesNotCompile) {
+    struct Case {
+        const char* call;
+        bool compiles;
+    } cases[] = {
+        {"Print(out, \"%s %02d %%\\n\", text, 1);", true},
+        {"Print(out, platform::RuntimeFormat(line), text);", true},
+        {"Print(out, \"%s %s\\n\", text);", false},
+        {"Print(out, \"%s\\n\", text, text);", false},
+        {"Print(out, \"%d\\n\", text);", false},
+        {"Print(out, \"%s\\n\", 1);", false},
+        {"Print(out, \"100%\");", false},
+        {"Print(out, \"%x\", 1);", false},
+    };
+    // One compiler each, side by side.
+    testing_support::TempDir dir;
+    std::vector<std::future<testing_support::ProgramResult>> results;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string source = dir / ("call" + std::to_string(i) + ".cpp");
+        std::ofstream(source)
+            << "#include \"platform/GeneratedFile.h\"\n"
+               "void Call(platform::CGeneratedFile& out, const std::string& text,\n"
+               "          std::string_view line) {\n"
+               "    using platform::Print;\n    "
+            << cases[i].call << "\n}\n";
+        results.push_back(std::async(std::launch::async, [source] {
+            return testing_support::RunProgram(
+                {MORVALEN_CXX, "-std=c++20", "-fsyntax-only", "-I" MORVALEN_SOURCE_DIR, source});
+        }));
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].call);
+        testing_support::ProgramResult result = results[i].get();
+        if (cases[i].compiles) {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+        } else {
+            EXPECT_NE(result.exitCode, 0);
+            EXPECT_THAT(result.err, testing::HasSubstr("FormatDoesNotFitItsArguments"));
+        }
     }
 }
 
