@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "bench/Bench.h"
 #include "model/Wizard.h"
@@ -30,6 +32,7 @@ namespace {
 constexpr int kSizes[] = {10, 1000, 10000, 100000};
 constexpr int kMemorySize = 100000;
 constexpr int kDiskRepetitions = 5;
+constexpr int kPairs = 21;
 
 std::string& Scratch() {
     static std::string directory;
@@ -139,6 +142,49 @@ void WriteLimit(benchmark::State& state, bool sync) {
             WriteOnce(file, sync);
     }
     state.SetBytesProcessed(static_cast<int64_t>(c.bytes) * state.iterations());
+}
+
+// Generation and the one-write baseline of the same size, run back to back in
+// pairs, which of the two goes first alternating. On a shared virtual disk the
+// time of a run depends on what the page cache and the disk are still doing
+// from the runs before: a pair meets one such state, so the ratio within a pair
+// varies far less than either time does across runs.
+struct PairedRatio {
+    double median = -1;
+    double lowest = -1;
+    double highest = -1;
+};
+
+PairedRatio MeasurePaired(int n) {
+    Case& c = GetCase(n);
+    auto seconds = [](auto&& run) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    auto generate = [&] { c.model.GenerateAll(); };
+    auto write = [&] {
+        for (const OutputFile& file : c.limitFiles)
+            WriteOnce(file, false);
+    };
+    // Unmeasured: both sets of files exist before the first pair.
+    generate();
+    write();
+    std::vector<double> ratios;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        double generated = 0;
+        double written = 0;
+        if (pair % 2 == 0) {
+            generated = seconds(generate);
+            written = seconds(write);
+        } else {
+            written = seconds(write);
+            generated = seconds(generate);
+        }
+        ratios.push_back(generated / written);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return {ratios[ratios.size() / 2], ratios.front(), ratios.back()};
 }
 
 void ReadProject(benchmark::State& state) {
@@ -302,13 +348,24 @@ MemoryFigures MeasureMemory(int n) {
     return figures;
 }
 
-std::vector<Goal> CoreGoals(const Results& r, const MemoryFigures& memory) {
+std::vector<Goal> CoreGoals(const Results& r, const MemoryFigures& memory,
+                            const std::map<int, PairedRatio>& paired) {
     std::vector<Goal> goals;
     for (int n : {10000, 100000}) {
-        goals.push_back({platform::Format("generate N=%d / one write per file", n),
-                         Ratio(r, platform::Format("generate_disk/%d", n),
-                               platform::Format("write_limit/%d", n)),
-                         1.5, ""});
+        Goal goal{platform::Format("generate N=%d / one write per file", n), -1, 1.5,
+                  "not measured in a filtered run"};
+        if (auto found = paired.find(n); found != paired.end()) {
+            const PairedRatio& ratio = found->second;
+            goal.ratio = ratio.median;
+            char note[160];
+            std::snprintf(note, sizeof note,
+                          "median of %d pairs, %.2f-%.2f; best of each benchmark: %.2f", kPairs,
+                          ratio.lowest, ratio.highest,
+                          Ratio(r, platform::Format("generate_disk/%d", n),
+                                platform::Format("write_limit/%d", n)));
+            goal.note = note;
+        }
+        goals.push_back(goal);
     }
     goals.push_back({"generate N=100000 / N=10000",
                      Ratio(r, "generate_disk/100000", "generate_disk/10000"), 11.0, ""});
@@ -502,8 +559,14 @@ int main(int argc, char** argv) {
     if (filter.empty() || filter == "." || filter == "all" ||
         filter.find("peak") != std::string::npos)
         memory = MeasureMemory(kMemorySize);
+    std::map<int, PairedRatio> paired;
+    if (filter.empty() || filter == "." || filter == "all" ||
+        filter.find("paired") != std::string::npos) {
+        for (int n : {10000, 100000})
+            paired[n] = MeasurePaired(n);
+    }
     PrintDetails(results);
-    std::vector<Goal> goals = CoreGoals(results, memory);
+    std::vector<Goal> goals = CoreGoals(results, memory, paired);
     for (const Extension& extension : Extensions())
         extension.addGoals(results, goals);
 #ifndef MORVALEN_BENCH_UI
