@@ -93,9 +93,13 @@ const char* SectionName(Section section) {
 // A name from the file as a warning quotes it: long ones shortened.
 std::string Quoted(std::string_view text) {
     constexpr std::size_t kShown = 60;
+    // Appended, not added up: g++ 12 warns falsely on the sum in Release.
+    std::string quoted = "\"";
+    quoted += text.substr(0, kShown);
     if (text.size() > kShown)
-        return "\"" + std::string(text.substr(0, kShown)) + "...\"";
-    return "\"" + std::string(text) + "\"";
+        quoted += "...";
+    quoted += '"';
+    return quoted;
 }
 
 // Tells the listener, if any, of each line that a file written by the
