@@ -91,8 +91,9 @@ const char* SectionName(Section section) {
 }
 
 // A name from the file as a warning quotes it: long ones shortened.
+constexpr std::size_t kShown = 60;
+
 std::string Quoted(std::string_view text) {
-    constexpr std::size_t kShown = 60;
     // Appended, not added up: g++ 12 warns falsely on the sum in Release.
     std::string quoted = "\"";
     quoted += text.substr(0, kShown);
@@ -100,6 +101,55 @@ std::string Quoted(std::string_view text) {
         quoted += "...";
     quoted += '"';
     return quoted;
+}
+
+// What the warnings need of an ignored line: its start (the whole line unless
+// the line was too long to be held) and two facts about the whole of it.
+struct LineStart {
+    std::string_view start;
+    bool blank = true;  // spaces and tabs only
+    bool holdsEquals = false;
+
+    void Add(std::string_view part) {
+        if (blank)
+            blank = part.find_first_not_of(" \t") == std::string_view::npos;
+        if (!holdsEquals)
+            holdsEquals = part.find('=') != std::string_view::npos;
+    }
+};
+
+LineStart WholeLine(std::string_view line) {
+    LineStart whole{line};
+    whole.Add(line);
+    return whole;
+}
+
+bool StartsWithKey(std::string_view start, std::string_view key) {
+    return start.starts_with(key) && start.substr(key.size(), 1) == "=";
+}
+
+// Whether the section takes a line that begins with start into the model. A
+// line too long for the reader's window is read whole only then, and skipped
+// unkept otherwise; no header is that long.
+bool SectionTakes(Section section, std::string_view start) {
+    auto anyKey = [start](const auto& keys) {
+        return std::any_of(std::begin(keys), std::end(keys),
+                           [start](const KeyField& key) { return StartsWithKey(start, key.key); });
+    };
+    switch (section) {
+        case Section::None:
+            return false;
+        case Section::General:
+            return anyKey(kGeneralKeys);
+        case Section::Buffers:
+            return anyKey(kBuffersKeys);
+        case Section::Structures:
+            return true;
+        case Section::Methods:
+        case Section::Events:
+            return StartsWithKey(start, "Name") || StartsWithKey(start, "Parameters");
+    }
+    return false;
 }
 
 // Tells the listener, if any, of each line that a file written by the
@@ -113,8 +163,8 @@ class CLineChecker {
         DanglingName();
         m_nameInSection = false;
     }
-    void BeforeFirstSection(std::string_view line) {
-        if (!Blank(line) && !UnknownHeader(line))
+    void BeforeFirstSection(const LineStart& line) {
+        if (!line.blank && !UnknownHeader(line.start))
             Tell(m_line, "line before the first section header is ignored");
     }
     void NameTaken() {
@@ -132,12 +182,9 @@ class CLineChecker {
         m_nameLine = 0;
     }
     // A line of a key section that no key of the section took.
-    void NotTaken(std::string_view line, Section section);
+    void NotTaken(const LineStart& line, Section section);
 
   private:
-    static bool Blank(std::string_view line) {
-        return line.find_first_not_of(" \t") == std::string_view::npos;
-    }
     bool UnknownHeader(std::string_view line);
     void DanglingName() {
         if (m_nameLine != 0)
@@ -167,15 +214,15 @@ bool CLineChecker::UnknownHeader(std::string_view line) {
     return true;
 }
 
-void CLineChecker::NotTaken(std::string_view line, Section section) {
-    if (m_listener == nullptr || Blank(line) || UnknownHeader(line))
+void CLineChecker::NotTaken(const LineStart& line, Section section) {
+    if (m_listener == nullptr || line.blank || UnknownHeader(line.start))
         return;
-    std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) {
+    if (!line.holdsEquals) {
         Tell(m_line, "line without \"=\" is ignored");
         return;
     }
-    std::string_view key = line.substr(0, equals);
+    // A key longer than the start is shortened when quoted anyway.
+    std::string_view key = line.start.substr(0, line.start.find('='));
     for (const KeyHome& home : kKeyHomes) {
         if (key == home.key) {
             Tell(m_line, platform::Format("key %s belongs in %s, not %s; the line is ignored",
@@ -258,9 +305,33 @@ bool CWizard::ReadProjectFile(const std::string& path, CProjectFileListener* lis
     CInterfaceItem pending;
     bool readStructuresLine = false;
     std::string_view line;
+    std::string longLine;
     bool hadLineEnd = false;
-    while (reader.NextLine(line, hadLineEnd)) {
+    bool more = false;
+    while (reader.NextLinePart(line, hadLineEnd, more)) {
         check.NextLine();
+        if (more) {
+            if (!SectionTakes(section, line)) {
+                LineStart ignored = WholeLine(line);
+                // As much of the start as a warning can quote, and one byte
+                // more to tell that it goes on; the reader reuses the rest.
+                longLine.assign(line.substr(0, kShown + 1));
+                ignored.start = longLine;
+                std::string_view part;
+                while (more && reader.NextLinePart(part, hadLineEnd, more))
+                    ignored.Add(part);
+                if (section == Section::None)
+                    check.BeforeFirstSection(ignored);
+                else
+                    check.NotTaken(ignored, section);
+                continue;
+            }
+            longLine.assign(line);
+            std::string_view part;
+            while (more && reader.NextLinePart(part, hadLineEnd, more))
+                longLine += part;
+            line = longLine;
+        }
         bool isHeader = false;
         for (const SectionHeader& header : kSectionHeaders) {
             if (!line.starts_with('['))
@@ -278,15 +349,15 @@ bool CWizard::ReadProjectFile(const std::string& path, CProjectFileListener* lis
             continue;
         switch (section) {
             case Section::None:
-                check.BeforeFirstSection(line);
+                check.BeforeFirstSection(WholeLine(line));
                 break;
             case Section::General:
                 if (!ReadKeys(*this, line, kGeneralKeys))
-                    check.NotTaken(line, section);
+                    check.NotTaken(WholeLine(line), section);
                 break;
             case Section::Buffers:
                 if (!ReadKeys(*this, line, kBuffersKeys))
-                    check.NotTaken(line, section);
+                    check.NotTaken(WholeLine(line), section);
                 break;
             case Section::Structures:
                 Structures += line;
@@ -308,7 +379,7 @@ bool CWizard::ReadProjectFile(const std::string& path, CProjectFileListener* lis
                                     pending.Name, pending.Parameters);
                     break;
                 }
-                check.NotTaken(line, section);
+                check.NotTaken(WholeLine(line), section);
                 break;
             }
         }

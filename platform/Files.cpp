@@ -350,10 +350,10 @@ bool TextReader::Fill() {
         m_buffer.erase(0, m_start);
         m_start = 0;
     }
-    std::size_t old = m_buffer.size();
-    std::size_t want = std::max<std::size_t>(65536, old);
-    m_buffer.resize(old + want);
-    long got = Files().Read(m_fd, m_buffer.data() + old, want);
+    // Less than a window is left here, so the buffer stays within two.
+    const std::size_t old = m_buffer.size();
+    m_buffer.resize(old + m_window);
+    long got = Files().Read(m_fd, m_buffer.data() + old, m_window);
     if (got <= 0) {
         m_buffer.resize(old);
         m_atEnd = true;
@@ -365,7 +365,9 @@ bool TextReader::Fill() {
     return true;
 }
 
-bool TextReader::NextLine(std::string_view& text, bool& hadLineEnd) {
+bool TextReader::NextLinePart(std::string_view& text, bool& hadLineEnd, bool& more) {
+    more = false;
+    hadLineEnd = false;
     std::size_t searchFrom = m_start;
     for (;;) {
         std::size_t newline = m_buffer.find('\n', searchFrom);
@@ -378,18 +380,40 @@ bool TextReader::NextLine(std::string_view& text, bool& hadLineEnd) {
             m_start = newline + 1;
             return true;
         }
+        if (m_buffer.size() - m_start >= m_window) {
+            // A CR at the end may begin the line end: it waits for the next part.
+            std::size_t size = m_buffer.size() - m_start;
+            if (m_buffer.back() == '\r')
+                --size;
+            text = std::string_view(m_buffer).substr(m_start, size);
+            more = true;
+            m_start += size;
+            return true;
+        }
         searchFrom = m_buffer.size();
         std::size_t consumed = m_start;
         if (!Fill()) {
             if (m_start >= m_buffer.size())
                 return false;
             text = std::string_view(m_buffer).substr(m_start);
-            hadLineEnd = false;
             m_start = m_buffer.size();
             return true;
         }
         searchFrom -= consumed;
     }
+}
+
+bool TextReader::NextLine(std::string_view& text, bool& hadLineEnd) {
+    bool more = false;
+    if (!NextLinePart(text, hadLineEnd, more))
+        return false;
+    if (!more)
+        return true;
+    m_longLine.assign(text);
+    while (more && NextLinePart(text, hadLineEnd, more))
+        m_longLine += text;
+    text = m_longLine;
+    return true;
 }
 
 bool TextReader::ReadLine(std::string& line) {

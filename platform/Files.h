@@ -97,7 +97,11 @@ long ReadFully(FileSystem& files, int fd, char* data, std::size_t size);
 // (from CR LF or a lone LF); lines of any length are read whole.
 class TextReader {
   public:
-    TextReader() = default;
+    // A line longer than the window is given in parts (NextLinePart), so that
+    // reading never holds more than two windows of the file.
+    static constexpr std::size_t kWindow = 65536;
+
+    explicit TextReader(std::size_t window = kWindow) : m_window(window < 2 ? 2 : window) {}
     ~TextReader();
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
@@ -109,17 +113,22 @@ class TextReader {
     // The same without a copy: text is the line without its line end and stays
     // valid until the next call.
     bool NextLine(std::string_view& text, bool& hadLineEnd);
+    // The next line, or the next part of it: more is true when the line goes on
+    // in the next part. A part never ends between the CR and LF of a line end.
+    bool NextLinePart(std::string_view& text, bool& hadLineEnd, bool& more);
     // "" unless a read failed; the reason then.
     const std::string& Failure() const { return m_failure; }
 
   private:
     bool Fill();
 
+    const std::size_t m_window;
     int m_fd = -1;
     std::string m_buffer;
     std::size_t m_start = 0;
     bool m_atEnd = false;
     std::string m_failure;
+    std::string m_longLine;  // NextLine's line when it came in parts
 };
 
 // Reads a whole file in text mode into one string, lines ending in "\n".

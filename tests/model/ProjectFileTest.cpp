@@ -231,6 +231,64 @@ TEST(ProjectFile, HandEditedFiles) {
     }
 }
 
+TEST(ProjectFile, LinesLongerThanTheReadersWindowAreTakenWholeOrSkipped) {
+    const std::string x(3 * platform::TextReader::kWindow + 5, 'x');
+    const std::string spaces(platform::TextReader::kWindow + 7, ' ');
+    TempDir dir;
+    const std::string path = dir / "long.pid";
+    testing_support::WriteBytes(path, x +
+                                          "\r\n"           // 1
+                                          "[General]\r\n"  // 2
+                                          "Server=" +
+                                          x +
+                                          "\r\n"  // 3
+                                          "Comment=" +
+                                          x + "\r\n"          // 4
+                                          + spaces + "\r\n"   // 5
+                                          + spaces + "x\r\n"  // 6
+                                          + spaces +
+                                          "=v\r\n"            // 7
+                                          "[Structures]\r\n"  // 8
+                                          + x +
+                                          "\r\n"           // 9
+                                          "[Methods]\r\n"  // 10
+                                          "Name=" +
+                                          x +
+                                          "\r\n"  // 11
+                                          "Parameters=" +
+                                          x +
+                                          "\r\n"  // 12
+                                          "[" +
+                                          x +
+                                          "\r\n"  // 13
+                                          "PipeTimeout=" +
+                                          x +
+                                          "\r\n"  // 14
+                                          "Parameters=" +
+                                          spaces + x);  // 15
+    CWizard expected;
+    expected.Reset();
+    expected.Server = x;
+    expected.Structures = x;
+    expected.Methods.Add({x, x});
+    expected.Methods.Add({x, spaces + x});
+    CWizard read;
+    read.Reset();
+    CollectingListener listener;
+    EXPECT_TRUE(read.ReadProjectFile(path, &listener));
+    ExpectSameModel(read, expected);
+    EXPECT_EQ(
+        listener.warnings,
+        (std::vector<std::string>{
+            "1: line before the first section header is ignored",
+            "4: unknown key \"Comment\" is ignored",
+            "6: line without \"=\" is ignored",
+            "7: unknown key \"" + std::string(60, ' ') + "...\" is ignored",
+            "13: unknown section \"[" + std::string(59, 'x') + "...\" is ignored",
+            "14: key \"PipeTimeout\" belongs in [Buffers], not [Methods]; the line is ignored",
+        }));
+}
+
 TEST(ProjectFile, NoWarningForWhatTheProgramWrites) {
     std::vector<std::string> files = {MORVALEN_SOURCE_DIR "/examples/Chat.pid"};
     for (const auto& entry :

@@ -16,12 +16,37 @@ using testing_support::WriteBytes;
 
 namespace {
 
-std::vector<std::string> ReadLines(const std::string& path) {
-    platform::TextReader reader;
+std::vector<std::string> ReadLines(const std::string& path,
+                                   std::size_t window = platform::TextReader::kWindow) {
+    platform::TextReader reader(window);
     EXPECT_EQ(reader.Open(path), "");
     std::vector<std::string> lines;
     std::string line;
     while (reader.ReadLine(line))
+        lines.push_back(line);
+    return lines;
+}
+
+// The lines put together from their parts; no part holds two windows.
+std::vector<std::string> ReadParts(const std::string& path, std::size_t window) {
+    platform::TextReader reader(window);
+    EXPECT_EQ(reader.Open(path), "");
+    std::vector<std::string> lines;
+    std::string line;
+    std::string_view part;
+    bool hadLineEnd = false;
+    bool more = false;
+    while (reader.NextLinePart(part, hadLineEnd, more)) {
+        EXPECT_LT(part.size(), 2 * window);
+        line += part;
+        if (more)
+            continue;
+        if (hadLineEnd)
+            line += '\n';
+        lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty())
         lines.push_back(line);
     return lines;
 }
@@ -73,6 +98,12 @@ TEST(TextReader, LineEndsBecomeNewlinesAndLongLinesStayWhole) {
         SCOPED_TRACE(c.name);
         WriteBytes(dir / c.name, c.bytes);
         EXPECT_EQ(ReadLines(dir / c.name), c.lines);
+        // Small windows put a window's end everywhere, between CR and LF too.
+        for (std::size_t window : {2, 3, 7}) {
+            SCOPED_TRACE(window);
+            EXPECT_EQ(ReadLines(dir / c.name, window), c.lines);
+            EXPECT_EQ(ReadParts(dir / c.name, window), c.lines);
+        }
     }
 }
 

@@ -191,15 +191,31 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
              EXPECT_TRUE(Contains(written, "\r\nPipeTimeout=7\r\n"));
              EXPECT_LT(written.size(), 1024u);
          }},
-        {"a single 10 MB line without a line end",
+        // Lines that the reader ignores are skipped through its window, however long.
+        {"a single 100 MB line without a line end",
          [](const TempDir& dir) {
-             WriteRepeated(dir / "p.pid", "", std::string(kMiB, 'z'), 10, "");
+             WriteRepeated(dir / "p.pid", "", std::string(kMiB, 'z'), 100, "");
              return std::vector<std::string>{"p.pid"};
          },
          2,
          {"Error: Server name is empty!"},
-         nullptr,
-         kLongLinePeakMiB},
+         nullptr},
+        {"ignored lines of 100 MB in a key section",
+         [](const TempDir& dir) {
+             WriteRepeated(dir / "p.pid", Project("Skip", "[Methods]\nComment="),
+                           std::string(kMiB, 'c'), 100,
+                           "\n" + std::string(50 * kMiB, ' ') + "\nName=M\nParameters=int\n");
+             return std::vector<std::string>{"p.pid"};
+         },
+         0,
+         {},
+         [](const TempDir& dir, const testing_support::ChildResult& result) {
+             std::string written = ReadBytes(dir / "ifc/Skip.pid");
+             EXPECT_TRUE(Contains(written, "\r\n[Methods]\r\nName=M\r\nParameters=int\r\n"));
+             EXPECT_LT(written.size(), 1024u);
+             EXPECT_TRUE(Contains(result.err, ":7: warning: unknown key \"Comment\" is ignored"))
+                 << result.err;
+         }},
         {"a structures line of 10 MB",
          [](const TempDir& dir) {
              WriteRepeated(dir / "p.pid", Project("Line", "[Structures]\n"), std::string(kMiB, 'y'),
