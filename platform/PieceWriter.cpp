@@ -3,7 +3,11 @@
 namespace platform {
 
 CPieceWriter::CPieceWriter(FileSystem& files, int fd, std::size_t pieceSize)
-    : m_files(files), m_fd(fd), m_pieceSize(pieceSize), m_thread([this] { Run(); }) {}
+    : m_files(files), m_fd(fd), m_pieceSize(pieceSize) {
+    // The thread never allocates: running out of memory there could not be reported.
+    m_free.reserve(kMostPieces);
+    m_thread = std::thread([this] { Run(); });
+}
 
 CPieceWriter::~CPieceWriter() {
     {

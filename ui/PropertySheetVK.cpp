@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include "generator/OutputFiles.h"
 #include "model/Wizard.h"
@@ -111,12 +112,21 @@ CPropertySheetVK::CPropertySheetVK(QWidget* pParentWnd, CWizard& wizard, CSheetH
         if (!gui::Dialogs().OpenFile(pParentWnd, request, path))
             return;  // no page: the sheet cannot be created
         m_szPidPath = path;
-        // The reader reports its own errors; the sheet shows whatever the model holds.
-        m_wizard.ReadProjectFile(m_szPidPath);
-        // The project's bytes decide how its texts are shown.
-        std::string bytes;
-        if (platform::ReadTextFile(m_szPidPath, bytes).empty())
-            m_encoding = gui::EncodingFor(bytes);
+        try {
+            // The reader reports its own errors; the sheet shows whatever the model holds.
+            m_wizard.ReadProjectFile(m_szPidPath);
+            // The project's bytes decide how its texts are shown.
+            std::string bytes;
+            if (platform::ReadTextFile(m_szPidPath, bytes).empty())
+                m_encoding = gui::EncodingFor(bytes);
+        } catch (const std::bad_alloc&) {
+            // A model read in part is no project: no sheet, and the file as it was.
+            m_wizard.Reset();
+            m_szPidPath = "";
+            gui::AfxMessageBox("Error: out of memory while reading the project file " + path,
+                               pParentWnd);
+            return;
+        }
         gui::SetTextEncoding(this, m_encoding);
         ListOutputFiles();
     }
@@ -234,9 +244,18 @@ bool CPropertySheetVK::OnRun() {
     {
         platform::ErrorCollector errors;
         CFailedFiles failed(errors);
-        wizard.GenerateAll();
+        bool outOfMemory = false;
+        try {
+            wizard.GenerateAll();
+        } catch (const std::bad_alloc&) {
+            // The unwinding dropped the file being written; the others are whole.
+            outOfMemory = true;
+        }
         failures = errors.Messages();
-        projectFileWritten = !failed.Failed(wizard.ProjectFilePath());
+        projectFileWritten = !outOfMemory && !failed.Failed(wizard.ProjectFilePath());
+        if (outOfMemory)
+            failures.push_back("Error: out of memory while generating the files of " +
+                               wizard.ProjectFilePath());
     }
     m_szPidPath = wizard.ProjectFilePath();
     ListOutputFiles();

@@ -1,6 +1,8 @@
 // The property sheet: bringing it up, its layout, Run and Cancel.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,6 +14,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "platform/Files.h"
+#include "platform/OutputTarget.h"
 #include "platform/Scoped.h"
 #include "platform/Trace.h"
 #include "tests/support/ModelExpect.h"
@@ -22,6 +26,7 @@
 using testing_support::ExpectSameModel;
 using testing_support::ListDirectory;
 using testing_support::PathExists;
+using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
@@ -401,6 +406,51 @@ TEST(Sheet, EmptyDirectoriesWriteNothingAndAreShownInTheOneErrorBox) {
             << name << " in " << text;
     EXPECT_FALSE(PathExists("/Emp.pid"));
     EXPECT_FALSE(PathExists("/VarnokEmp.h"));
+}
+
+TEST(Sheet, RunningOutOfMemoryIsOneErrorBoxAndLosesNothing) {
+    TempDir dir;
+    ProgramSession session;
+    session.New();
+    auto& general = session.ShowPage<CGeneral>(0);
+    general.SetDlgItemText(1000, "Mem");
+    for (int id : {1001, 1002, 1005})
+        general.SetDlgItemText(id, dir.Path());
+    {
+        class COutOfMemory : public platform::COutputTarget {
+            std::unique_ptr<platform::COutputDelivery> Open(
+                const platform::OutputFileRequest&) override {
+                throw std::bad_alloc();
+            }
+        } outOfMemory;
+        platform::Scoped<platform::SetOutputTarget> target(&outOfMemory);
+        PressRun(session);
+    }
+    ASSERT_NE(session.Sheet(), nullptr) << "nothing typed is lost";
+    ASSERT_EQ(session.m_dialogs.m_messages.size(), 1u);
+    EXPECT_EQ(session.m_dialogs.m_messages[0],
+              "Error: out of memory while generating the files of " + dir.Path() + "\\Mem.pid");
+    EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{});
+    PressRun(session);
+    EXPECT_EQ(session.Sheet(), nullptr);
+    EXPECT_TRUE(PathExists(dir / "Mem.pid"));
+
+    // Reading: no sheet, the model as after New, the file as it was.
+    session.m_dialogs.m_messages.clear();
+    const std::string project = ReadBytes(dir / "Mem.pid");
+    {
+        class COutOfMemory : public platform::FileSystem {
+            long Read(int, char*, std::size_t) override { throw std::bad_alloc(); }
+        } outOfMemory;
+        platform::Scoped<platform::InstallFileSystem> files(&outOfMemory);
+        session.Open(dir / "Mem.pid");
+    }
+    EXPECT_EQ(session.Sheet(), nullptr);
+    ASSERT_EQ(session.m_dialogs.m_messages.size(), 1u);
+    EXPECT_EQ(session.m_dialogs.m_messages[0],
+              "Error: out of memory while reading the project file " + dir / "Mem.pid");
+    ExpectSameModel(session.Model(), Defaults());
+    EXPECT_EQ(ReadBytes(dir / "Mem.pid"), project);
 }
 
 namespace {
