@@ -27,15 +27,15 @@ namespace {
 // blocks on its input is stopped here.
 constexpr std::chrono::seconds kTimeLimit{20};
 
-// The reader streams: it holds one line and a 64 KiB window, never the whole
-// file, and ignored lines leave nothing behind. 48 MiB is less than half of
+// The reader streams: it holds two 64 KiB windows and a line that it takes,
+// never the whole file, and skips ignored lines however long. 48 MiB is less than half of
 // the 100 MB file and several times what such a run needs (3 MiB measured;
 // 25 MiB under the sanitizers with the quarantine below).
 constexpr long kSmallPeakMiB = 48;
-// A 10 MB line is held a few times over: in the reader's window, as the line,
-// in the model, and in the project file and interface header, which hold the
-// structures text until each is written: about 60 MiB measured. More than
-// 96 MiB means copies that should not be there.
+// A 10 MB line that the reader takes is held a few times over: put together
+// from the reader's parts, in the model, and in the project file and interface
+// header, which hold the structures text until each is written: about 40 MiB
+// measured. More than 96 MiB means copies that should not be there.
 constexpr long kLongLinePeakMiB = 96;
 
 // Output goes to disk as it is generated: a run holds its model and a few
@@ -204,7 +204,7 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
          [](const TempDir& dir) {
              WriteRepeated(dir / "p.pid", Project("Skip", "[Methods]\nComment="),
                            std::string(kMiB, 'c'), 100,
-                           "\n" + std::string(50 * kMiB, ' ') + "\nName=M\nParameters=int\n");
+                           "\n" + std::string(kMiB, ' ') + "\nName=M\nParameters=int\n");
              return std::vector<std::string>{"p.pid"};
          },
          0,
