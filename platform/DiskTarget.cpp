@@ -381,7 +381,7 @@ std::unique_ptr<CRunScope> CDiskTarget::BeginRun(const std::vector<std::string>&
         std::string path;
     };
     std::vector<Candidate> candidates;
-    std::vector<std::string> existing;
+    std::vector<Candidate> existing;
     for (const std::string& field : directories) {
         if (field.empty() || HoldsNul(field))
             continue;
@@ -394,25 +394,33 @@ std::unique_ptr<CRunScope> CDiskTarget::BeginRun(const std::vector<std::string>&
             return true;
         };
         if (add(directory))
-            existing.push_back(directory);
+            existing.push_back(candidates.back());
         add(LexicalParent(directory));
     }
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         return std::tie(a.device, a.inode) < std::tie(b.device, b.inode);
     });
     auto locks = std::make_unique<CDirectoryLocks>();
+    std::vector<std::pair<dev_t, ino_t>> locked;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (i > 0 && candidates[i].device == candidates[i - 1].device &&
             candidates[i].inode == candidates[i - 1].inode)
             continue;
         int fd = -1;
         // A directory that cannot be locked (no read permission) is written unguarded.
-        if (files.LockDirectory(candidates[i].path, fd) == 0)
+        if (files.LockDirectory(candidates[i].path, fd) == 0) {
             locks->Add(fd);
+            locked.emplace_back(candidates[i].device, candidates[i].inode);
+        }
     }
+    // Only under the lock: a run that holds it elsewhere, even one whose
+    // process id means nothing here (another PID namespace), has finished.
     if (m_options.mode != DiskOptions::Mode::Check) {
-        for (const std::string& path : existing)
-            RemoveStaleTemporaries(path);
+        for (const Candidate& directory : existing) {
+            if (std::find(locked.begin(), locked.end(),
+                          std::make_pair(directory.device, directory.inode)) != locked.end())
+                RemoveStaleTemporaries(directory.path);
+        }
     }
     return locks;
 }

@@ -241,6 +241,18 @@ TEST(DiskTarget, ARunRemovesTheTemporariesOfDeadRunsOnly) {
     for (const std::string& name : {std::string(dead), live, reused, std::string(".morvalen-x")})
         WriteBytes(dir / name, "partial");
 
+    // Without the directory's lock nothing is removed: the owner of a name may
+    // be alive where its process id means something else.
+    {
+        class CNoLocks : public platform::FileSystem {
+            int LockDirectory(const std::string&, int&) override { return EACCES; }
+        } noLocks;
+        platform::Scoped<platform::InstallFileSystem> files(&noLocks);
+        platform::CDiskTarget disk;
+        auto run = disk.BeginRun({dir.Path()});
+    }
+    EXPECT_EQ(ListDirectory(dir.Path()).size(), 4u);
+
     platform::CDiskTarget disk;
     { auto run = disk.BeginRun({dir.Path()}); }
     EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{live, ".morvalen-x"}));
