@@ -119,6 +119,12 @@ void WriteOnce(const OutputFile& file, bool sync) {
     ::close(fd);
 }
 
+// The baseline: each of the case's files with one write.
+void WriteLimitFiles(const Case& c, bool sync) {
+    for (const OutputFile& file : c.limitFiles)
+        WriteOnce(file, sync);
+}
+
 void GenerateToDisk(benchmark::State& state) {
     Case& c = GetCase(static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -137,10 +143,8 @@ void GenerateInMemory(benchmark::State& state) {
 
 void WriteLimit(benchmark::State& state, bool sync) {
     Case& c = GetCase(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        for (const OutputFile& file : c.limitFiles)
-            WriteOnce(file, sync);
-    }
+    for (auto _ : state)
+        WriteLimitFiles(c, sync);
     state.SetBytesProcessed(static_cast<int64_t>(c.bytes) * state.iterations());
 }
 
@@ -163,10 +167,7 @@ PairedRatio MeasurePaired(int n) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     auto generate = [&] { c.model.GenerateAll(); };
-    auto write = [&] {
-        for (const OutputFile& file : c.limitFiles)
-            WriteOnce(file, false);
-    };
+    auto write = [&] { WriteLimitFiles(c, false); };
     // Unmeasured: both sets of files exist before the first pair.
     generate();
     write();

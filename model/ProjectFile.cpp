@@ -163,6 +163,12 @@ class CLineChecker {
         DanglingName();
         m_nameInSection = false;
     }
+    // Nothing is looked at unless somebody listens.
+    bool Listening() const { return m_listener != nullptr; }
+    void BeforeFirstSection(std::string_view line) {
+        if (Listening())
+            BeforeFirstSection(WholeLine(line));
+    }
     void BeforeFirstSection(const LineStart& line) {
         if (!line.blank && !UnknownHeader(line.start))
             Tell(m_line, "line before the first section header is ignored");
@@ -182,6 +188,10 @@ class CLineChecker {
         m_nameLine = 0;
     }
     // A line of a key section that no key of the section took.
+    void NotTaken(std::string_view line, Section section) {
+        if (Listening())
+            NotTaken(WholeLine(line), section);
+    }
     void NotTaken(const LineStart& line, Section section);
 
   private:
@@ -242,7 +252,7 @@ void CLineChecker::NotTaken(const LineStart& line, Section section) {
 
 int ReadKeyValue(std::string_view line, std::string_view key, std::string& value) {
     // The pattern is the key followed by "=", at the very start of the line.
-    if (!line.starts_with(key) || line.substr(key.size(), 1) != "=")
+    if (!StartsWithKey(line, key))
         return 0;
     value = WithoutLineEnd(line).substr(key.size() + 1);
     return 1;
@@ -318,8 +328,10 @@ bool CWizard::ReadProjectFile(const std::string& path, CProjectFileListener* lis
                 longLine.assign(line.substr(0, kShown + 1));
                 ignored.start = longLine;
                 std::string_view part;
-                while (more && reader.NextLinePart(part, hadLineEnd, more))
-                    ignored.Add(part);
+                while (more && reader.NextLinePart(part, hadLineEnd, more)) {
+                    if (check.Listening())
+                        ignored.Add(part);
+                }
                 if (section == Section::None)
                     check.BeforeFirstSection(ignored);
                 else
@@ -349,15 +361,15 @@ bool CWizard::ReadProjectFile(const std::string& path, CProjectFileListener* lis
             continue;
         switch (section) {
             case Section::None:
-                check.BeforeFirstSection(WholeLine(line));
+                check.BeforeFirstSection(line);
                 break;
             case Section::General:
                 if (!ReadKeys(*this, line, kGeneralKeys))
-                    check.NotTaken(WholeLine(line), section);
+                    check.NotTaken(line, section);
                 break;
             case Section::Buffers:
                 if (!ReadKeys(*this, line, kBuffersKeys))
-                    check.NotTaken(WholeLine(line), section);
+                    check.NotTaken(line, section);
                 break;
             case Section::Structures:
                 Structures += line;
@@ -379,7 +391,7 @@ bool CWizard::ReadProjectFile(const std::string& path, CProjectFileListener* lis
                                     pending.Name, pending.Parameters);
                     break;
                 }
-                check.NotTaken(WholeLine(line), section);
+                check.NotTaken(line, section);
                 break;
             }
         }

@@ -102,7 +102,7 @@ std::string HostPath(std::string_view windowsPath, std::string_view root) {
     // Walk the components; past the first one that cannot be found, keep the rest as written.
     std::size_t at = 0;
     if (path[0] == '/') {
-        resolved = "/";
+        resolved.assign(1, '/');  // not = "/": g++ 12 warns falsely on it in Release
         at = 1;
     }
     while (at <= path.size()) {
@@ -425,18 +425,6 @@ bool TextReader::ReadLine(std::string& line) {
     if (hadLineEnd)
         line.push_back('\n');
     return true;
-}
-
-std::string ReadTextFile(std::string_view windowsPath, std::string& text) {
-    text.clear();
-    TextReader reader;
-    std::string failure = reader.Open(windowsPath);
-    if (!failure.empty())
-        return failure;
-    std::string line;
-    while (reader.ReadLine(line))
-        text += line;
-    return reader.Failure();
 }
 
 }  // namespace platform

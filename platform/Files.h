@@ -131,7 +131,4 @@ class TextReader {
     std::string m_longLine;  // NextLine's line when it came in parts
 };
 
-// Reads a whole file in text mode into one string, lines ending in "\n".
-std::string ReadTextFile(std::string_view windowsPath, std::string& text);
-
 }  // namespace platform

@@ -62,30 +62,19 @@ void FormatEach(std::string_view format, const FormatArg* args, size_t count,
         if (percent > i)
             emit(context, format.substr(i, percent - i));
         i = percent + 1;
-        if (i >= format.size())
-            BadFormat(format);
-        if (format[i] == '%') {
+        const Conversion conversion = ReadConversion(format, i);
+        if (conversion.kind == '%') {
             emit(context, "%");
-            ++i;
             continue;
         }
-        bool zeroPad = false;
-        size_t width = 0;
-        if (format[i] == '0') {
-            zeroPad = true;
-            ++i;
-        }
-        while (i < format.size() && format[i] >= '0' && format[i] <= '9')
-            width = width * 10 + static_cast<size_t>(format[i++] - '0');
-        if (i >= format.size() || next >= count)
+        if (conversion.kind == 0 || next >= count)
             BadFormat(format);
         const FormatArg& arg = args[next++];
-        char conversion = format[i++];
-        if (conversion == 's' && arg.IsText() && width == 0) {
+        if (conversion.kind == 's' && arg.IsText() && conversion.width == 0) {
             emit(context, arg.Text());
-        } else if (conversion == 'd' && !arg.IsText()) {
+        } else if (conversion.kind == 'd' && !arg.IsText()) {
             char text[64];
-            emit(context, FormatNumber(text, arg.Number(), width, zeroPad));
+            emit(context, FormatNumber(text, arg.Number(), conversion.width, conversion.zeroPad));
         } else {
             BadFormat(format);
         }

@@ -32,6 +32,32 @@ void FormatInto(std::string& out, std::string_view format, const FormatArg* args
 void FormatEach(std::string_view format, const FormatArg* args, size_t count,
                 void (*emit)(void* context, std::string_view text), void* context);
 
+// A conversion, read from just after its '%': "%" (a literal '%'), "s", "d",
+// "Nd" or "0Nd". Its kind is 0 where the format is malformed.
+struct Conversion {
+    char kind = 0;
+    size_t width = 0;
+    bool zeroPad = false;
+};
+
+constexpr Conversion ReadConversion(std::string_view format, size_t& i) {
+    Conversion conversion;
+    if (i < format.size() && format[i] == '%') {
+        ++i;
+        conversion.kind = '%';
+        return conversion;
+    }
+    if (i < format.size() && format[i] == '0') {
+        conversion.zeroPad = true;
+        ++i;
+    }
+    while (i < format.size() && format[i] >= '0' && format[i] <= '9')
+        conversion.width = conversion.width * 10 + static_cast<size_t>(format[i++] - '0');
+    if (i < format.size() && (format[i] == 's' || format[i] == 'd'))
+        conversion.kind = format[i++];
+    return conversion;
+}
+
 // A "%d" or "%0Nd" conversion of number into text; gives the digits.
 std::string_view FormatNumber(char (&text)[64], int number, size_t width, bool zeroPad);
 

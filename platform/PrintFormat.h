@@ -3,11 +3,13 @@
 // steps, each a run of the format's own text and then a line end, an argument
 // or nothing. The runs hold no "\n", so printing a line searches none of the
 // format's bytes, and a format that does not fit its arguments does not compile.
-// The conversions are those of platform::Format.
+// The conversions are those of platform::Format, read by the same code.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
+
+#include "platform/Format.h"
 
 namespace platform {
 
@@ -79,34 +81,26 @@ class PrintFormat {
                 ++i;
                 continue;
             }
-            if (i + 1 < size && format[i + 1] == '%') {
+            const std::size_t percent = i++;
+            const Conversion conversion = ReadConversion(std::string_view(format, size), i);
+            if (conversion.kind == '%') {
                 // The second '%' opens the next run.
-                endStep(i, FormatStep::Then::Nothing);
-                runBegin = i + 1;
-                i += 2;
+                endStep(percent, FormatStep::Then::Nothing);
+                runBegin = percent + 1;
                 continue;
             }
-            const std::size_t percent = i++;
-            bool zeroPad = false;
-            std::size_t width = 0;
-            if (i < size && format[i] == '0') {
-                zeroPad = true;
-                ++i;
-            }
-            while (i < size && format[i] >= '0' && format[i] <= '9')
-                width = width * 10 + static_cast<std::size_t>(format[i++] - '0');
-            if (i >= size || next >= sizeof...(Args) || width > 64)
+            if (next >= sizeof...(Args) || conversion.width > 64)
                 FormatDoesNotFitItsArguments();
-            const char conversion = format[i++];
-            if (conversion == 's' && !isNumber[next] && width == 0) {
+            if (conversion.kind == 's' && !isNumber[next] && conversion.width == 0) {
                 endStep(percent, FormatStep::Then::Text).arg = static_cast<std::uint8_t>(next);
-            } else if (conversion == 'd' && isNumber[next]) {
+            } else if (conversion.kind == 'd' && isNumber[next]) {
                 FormatStep& step = endStep(percent, FormatStep::Then::Number);
                 step.arg = static_cast<std::uint8_t>(next);
-                step.width = static_cast<std::uint8_t>(width);
-                step.zeroPad = zeroPad;
-                m_compiled.fixedBytes +=
-                    width > CompiledFormat::kNumberRoom ? width : CompiledFormat::kNumberRoom;
+                step.width = static_cast<std::uint8_t>(conversion.width);
+                step.zeroPad = conversion.zeroPad;
+                m_compiled.fixedBytes += conversion.width > CompiledFormat::kNumberRoom
+                                             ? conversion.width
+                                             : CompiledFormat::kNumberRoom;
             } else {
                 FormatDoesNotFitItsArguments();
             }

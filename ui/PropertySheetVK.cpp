@@ -18,6 +18,22 @@
 
 namespace {
 
+// UTF-8 when every line of the file is; encoding stays as it was when the file
+// cannot be read. Line by line: the file is never held whole. A line end is
+// ASCII, so no UTF-8 sequence spans one.
+void EncodingOfFile(const std::string& path, gui::TextEncoding& encoding) {
+    platform::TextReader reader;
+    if (!reader.Open(path).empty())
+        return;
+    bool utf8 = true;
+    std::string_view line;
+    bool hadLineEnd = false;
+    while (utf8 && reader.NextLine(line, hadLineEnd))
+        utf8 = gui::IsValidUtf8(line);
+    if (reader.Failure().empty())
+        encoding = utf8 ? gui::TextEncoding::Utf8 : gui::TextEncoding::Windows1252;
+}
+
 // Passes each file of a run on to the target in use and notes those that
 // could not be written: every failure is reported as an error while its
 // file is being delivered.
@@ -116,9 +132,7 @@ CPropertySheetVK::CPropertySheetVK(QWidget* pParentWnd, CWizard& wizard, CSheetH
             // The reader reports its own errors; the sheet shows whatever the model holds.
             m_wizard.ReadProjectFile(m_szPidPath);
             // The project's bytes decide how its texts are shown.
-            std::string bytes;
-            if (platform::ReadTextFile(m_szPidPath, bytes).empty())
-                m_encoding = gui::EncodingFor(bytes);
+            EncodingOfFile(m_szPidPath, m_encoding);
         } catch (const std::bad_alloc&) {
             // A model read in part is no project: no sheet, and the file as it was.
             m_wizard.Reset();
