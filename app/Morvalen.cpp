@@ -9,8 +9,8 @@
 #include "app/Resource.h"
 #include "app/Resources.h"
 #include "model/Wizard.h"
-#include "platform/Messages.h"
-#include "platform/Scoped.h"
+#include "platform/output/Messages.h"
+#include "platform/host/Scoped.h"
 #include "platform/gui/Dialogs.h"
 
 CMorvalenApp theApp;

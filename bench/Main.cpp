@@ -18,10 +18,10 @@
 
 #include "bench/Bench.h"
 #include "model/Wizard.h"
-#include "platform/Files.h"
-#include "platform/Format.h"
-#include "platform/OutputTarget.h"
-#include "platform/Scoped.h"
+#include "platform/host/Files.h"
+#include "platform/output/Format.h"
+#include "platform/output/OutputTarget.h"
+#include "platform/host/Scoped.h"
 
 extern char** environ;
 

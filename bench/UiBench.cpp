@@ -20,8 +20,8 @@
 #include "app/Resources.h"
 #include "bench/Bench.h"
 #include "model/Wizard.h"
-#include "platform/Files.h"
-#include "platform/Format.h"
+#include "platform/host/Files.h"
+#include "platform/output/Format.h"
 #include "platform/gui/TextViewer.h"
 #include "ui/PropertySheetVK.h"
 

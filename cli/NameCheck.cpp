@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "generator/Banner.h"
-#include "platform/Format.h"
+#include "platform/output/Format.h"
 
 namespace {
 

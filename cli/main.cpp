@@ -12,13 +12,13 @@
 #include "cli/NameCheck.h"
 #include "generator/OutputFiles.h"
 #include "model/Wizard.h"
-#include "platform/Clock.h"
-#include "platform/Console.h"
-#include "platform/DiskTarget.h"
-#include "platform/Files.h"
-#include "platform/Format.h"
-#include "platform/Messages.h"
-#include "platform/Scoped.h"
+#include "platform/host/Clock.h"
+#include "platform/host/Console.h"
+#include "platform/output/DiskTarget.h"
+#include "platform/host/Files.h"
+#include "platform/output/Format.h"
+#include "platform/output/Messages.h"
+#include "platform/host/Scoped.h"
 
 namespace {
 

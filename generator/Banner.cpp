@@ -1,7 +1,7 @@
 #include "generator/Banner.h"
 
-#include "platform/Clock.h"
-#include "platform/Format.h"
+#include "platform/host/Clock.h"
+#include "platform/output/Format.h"
 
 using platform::Print;
 

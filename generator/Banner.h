@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "generator/OutputFiles.h"
-#include "platform/GeneratedFile.h"
+#include "platform/output/GeneratedFile.h"
 
 // fileLineFormat names the file, "%s" standing for the server name.
 void WriteFileBanner(platform::CGeneratedFile& out, std::string_view fileLineFormat,

@@ -2,7 +2,7 @@
 
 #include "generator/Banner.h"
 #include "model/Wizard.h"
-#include "platform/Format.h"
+#include "platform/output/Format.h"
 
 // The client's SinkProcessing: one case per event, keyed by the event
 // identifier in the first four bytes of the message.

@@ -2,7 +2,7 @@
 
 #include "generator/Banner.h"
 #include "model/Wizard.h"
-#include "platform/Format.h"
+#include "platform/output/Format.h"
 
 // The client's bodies for the user to complete: a request function per method
 // that sends the method identifier, and an empty sink handler per event.

@@ -5,8 +5,8 @@
 
 #include "generator/OutputFiles.h"
 #include "model/Wizard.h"
-#include "platform/Format.h"
-#include "platform/OutputTarget.h"
+#include "platform/output/Format.h"
+#include "platform/output/OutputTarget.h"
 
 void CWizard::GenerateAll() {
     std::vector<std::string> directories;

@@ -4,7 +4,7 @@
 
 #include "generator/Banner.h"
 #include "model/Wizard.h"
-#include "platform/Format.h"
+#include "platform/output/Format.h"
 
 // The interface of the service: buffer macros, the user's structures, the
 // request and event identifiers and the two class declarations.

@@ -5,7 +5,7 @@
 
 #include "generator/Banner.h"
 #include "model/Wizard.h"
-#include "platform/Format.h"
+#include "platform/output/Format.h"
 
 namespace {
 

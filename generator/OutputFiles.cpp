@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "platform/Format.h"
+#include "platform/output/Format.h"
 
 namespace {
 

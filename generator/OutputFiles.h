@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/Wizard.h"
-#include "platform/GeneratedFile.h"
+#include "platform/output/GeneratedFile.h"
 
 enum class BannerForm { None, Short, Long };
 

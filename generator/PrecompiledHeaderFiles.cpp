@@ -2,7 +2,7 @@
 
 #include "generator/OutputFiles.h"
 #include "model/Wizard.h"
-#include "platform/Format.h"
+#include "platform/output/Format.h"
 
 namespace {
 

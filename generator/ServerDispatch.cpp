@@ -2,7 +2,7 @@
 
 #include "generator/Banner.h"
 #include "model/Wizard.h"
-#include "platform/Format.h"
+#include "platform/output/Format.h"
 
 // The server's UserProcessing: one case per method, keyed by the request
 // identifier in the first four bytes of the request.

@@ -2,7 +2,7 @@
 
 #include "generator/Banner.h"
 #include "model/Wizard.h"
-#include "platform/Format.h"
+#include "platform/output/Format.h"
 
 // The server's bodies for the user to complete: an empty handler per method
 // and a sender per event that writes the event identifier to every client.

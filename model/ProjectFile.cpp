@@ -2,11 +2,11 @@
 #include <string_view>
 
 #include "model/Wizard.h"
-#include "platform/Files.h"
-#include "platform/Format.h"
-#include "platform/GeneratedFile.h"
-#include "platform/Messages.h"
-#include "platform/Trace.h"
+#include "platform/host/Files.h"
+#include "platform/output/Format.h"
+#include "platform/output/GeneratedFile.h"
+#include "platform/output/Messages.h"
+#include "platform/output/Trace.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ui/InterfaceListPage.h"
 
-#include "platform/Trace.h"
+#include "platform/output/Trace.h"
 #include "ui/PropertySheetVK.h"
 #include "ui/Resource.h"
 

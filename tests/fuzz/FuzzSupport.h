@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "model/Wizard.h"
-#include "platform/Files.h"
-#include "platform/Messages.h"
-#include "platform/OutputTarget.h"
-#include "platform/Scoped.h"
+#include "platform/host/Files.h"
+#include "platform/output/Messages.h"
+#include "platform/output/OutputTarget.h"
+#include "platform/host/Scoped.h"
 
 namespace fuzz {
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Clock.h"
-#include "platform/Scoped.h"
+#include "platform/host/Clock.h"
+#include "platform/host/Scoped.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Clock.h"
-#include "platform/Scoped.h"
+#include "platform/host/Clock.h"
+#include "platform/host/Scoped.h"
 #include "tests/support/Capture.h"
 
 namespace {

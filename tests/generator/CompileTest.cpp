@@ -3,7 +3,7 @@
 // sources include is the generated stdafx.h under its second name.
 #include <gtest/gtest.h>
 
-#include "platform/Clock.h"
+#include "platform/host/Clock.h"
 #include "tests/generator/GoldenCases.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "model/Wizard.h"
-#include "platform/Files.h"
-#include "platform/GeneratedFile.h"
-#include "platform/Messages.h"
-#include "platform/Scoped.h"
+#include "platform/host/Files.h"
+#include "platform/output/GeneratedFile.h"
+#include "platform/output/Messages.h"
+#include "platform/host/Scoped.h"
 #include "tests/support/Models.h"
 #include "tests/support/TempDir.h"
 

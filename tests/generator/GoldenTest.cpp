@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Clock.h"
-#include "platform/Messages.h"
-#include "platform/Scoped.h"
+#include "platform/host/Clock.h"
+#include "platform/output/Messages.h"
+#include "platform/host/Scoped.h"
 #include "tests/generator/GoldenCases.h"
 #include "tests/support/TempDir.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/OutputTarget.h"
-#include "platform/Scoped.h"
+#include "platform/output/OutputTarget.h"
+#include "platform/host/Scoped.h"
 #include "tests/support/Models.h"
 
 using testing_support::ModelIn;

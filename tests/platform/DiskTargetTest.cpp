@@ -1,4 +1,4 @@
-#include "platform/DiskTarget.h"
+#include "platform/output/DiskTarget.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Files.h"
-#include "platform/GeneratedFile.h"
-#include "platform/Messages.h"
-#include "platform/Scoped.h"
-#include "platform/TemporaryFiles.h"
+#include "platform/host/Files.h"
+#include "platform/output/GeneratedFile.h"
+#include "platform/output/Messages.h"
+#include "platform/host/Scoped.h"
+#include "platform/output/TemporaryFiles.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 

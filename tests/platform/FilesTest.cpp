@@ -1,4 +1,4 @@
-#include "platform/Files.h"
+#include "platform/host/Files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Scoped.h"
+#include "platform/host/Scoped.h"
 #include "tests/support/TempDir.h"
 
 using testing_support::ScopedCurrentDirectory;

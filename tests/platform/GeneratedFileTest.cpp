@@ -1,4 +1,4 @@
-#include "platform/GeneratedFile.h"
+#include "platform/output/GeneratedFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <functional>
 #include <future>
 
-#include "platform/TextMode.h"
+#include "platform/output/TextMode.h"
 #include "tests/support/Capture.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -154,7 +154,7 @@ TEST(GeneratedFile, APrintFormatThatDoesNotFitItsArgumentsDoesNotCompile) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const std::string source = dir / ("call" + std::to_string(i) + ".cpp");
         std::ofstream(source)
-            << "#include \"platform/GeneratedFile.h\"\n"
+            << "#include \"platform/output/GeneratedFile.h\"\n"
                "void Call(platform::CGeneratedFile& out, const std::string& text,\n"
                "          std::string_view line) {\n"
                "    using platform::Print;\n    "

@@ -7,9 +7,9 @@
 #include <QTest>
 #include <filesystem>
 
-#include "platform/Clock.h"
-#include "platform/Files.h"
-#include "platform/Scoped.h"
+#include "platform/host/Clock.h"
+#include "platform/host/Files.h"
+#include "platform/host/Scoped.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiSupport.h"

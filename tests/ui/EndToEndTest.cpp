@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "platform/Clock.h"
-#include "platform/Files.h"
-#include "platform/Scoped.h"
+#include "platform/host/Clock.h"
+#include "platform/host/Files.h"
+#include "platform/host/Scoped.h"
 #include "tests/support/Models.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiSupport.h"

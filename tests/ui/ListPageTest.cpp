@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QTest>
 
-#include "platform/Trace.h"
+#include "platform/output/Trace.h"
 #include "tests/ui/UiSupport.h"
 
 namespace {

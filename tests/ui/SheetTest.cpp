@@ -14,10 +14,10 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "platform/Files.h"
-#include "platform/OutputTarget.h"
-#include "platform/Scoped.h"
-#include "platform/Trace.h"
+#include "platform/host/Files.h"
+#include "platform/output/OutputTarget.h"
+#include "platform/host/Scoped.h"
+#include "platform/output/Trace.h"
 #include "tests/support/ModelExpect.h"
 #include "tests/support/Models.h"
 #include "tests/support/TempDir.h"

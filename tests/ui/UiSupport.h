@@ -10,8 +10,8 @@
 #include "app/Morvalen.h"
 #include "app/MorvalenDlg.h"
 #include "model/Wizard.h"
-#include "platform/Messages.h"
-#include "platform/Scoped.h"
+#include "platform/output/Messages.h"
+#include "platform/host/Scoped.h"
 #include "platform/gui/Dialogs.h"
 #include "ui/PropertySheetVK.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app/Resources.h"
-#include "platform/Scoped.h"
+#include "platform/host/Scoped.h"
 #include "platform/gui/WinApp.h"
 
 int main(int argc, char** argv) {

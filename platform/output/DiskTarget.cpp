@@ -1,4 +1,4 @@
-#include "platform/DiskTarget.h"
+#include "platform/output/DiskTarget.h"
 
 #include <sys/stat.h>
 
@@ -10,12 +10,12 @@
 #include <tuple>
 #include <utility>
 
-#include "platform/Files.h"
-#include "platform/Format.h"
-#include "platform/GeneratedFile.h"
-#include "platform/Messages.h"
-#include "platform/PieceWriter.h"
-#include "platform/TemporaryFiles.h"
+#include "platform/host/Files.h"
+#include "platform/output/Format.h"
+#include "platform/output/GeneratedFile.h"
+#include "platform/output/Messages.h"
+#include "platform/output/PieceWriter.h"
+#include "platform/output/TemporaryFiles.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/Messages.h"
+#include "platform/output/Messages.h"
 
 #include <cstdio>
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Format.h"
-#include "platform/OutputTarget.h"
-#include "platform/PrintFormat.h"
-#include "platform/TextMode.h"
+#include "platform/output/Format.h"
+#include "platform/output/OutputTarget.h"
+#include "platform/output/PrintFormat.h"
+#include "platform/output/TextMode.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "platform/OutputTarget.h"
+#include "platform/output/OutputTarget.h"
 
-#include "platform/DiskTarget.h"
+#include "platform/output/DiskTarget.h"
 
 namespace platform {
 

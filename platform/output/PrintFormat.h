@@ -9,7 +9,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/Format.h"
+#include "platform/output/Format.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/OutputTarget.h"
+#include "platform/output/OutputTarget.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/Console.h"
+#include "platform/host/Console.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/Files.h"
+#include "platform/host/Files.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Files.h"
+#include "platform/host/Files.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/TemporaryFiles.h"
+#include "platform/output/TemporaryFiles.h"
 
 #include <limits.h>
 #include <pthread.h>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Files.h"
+#include "platform/host/Files.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Format.h"
+#include "platform/output/Format.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/Format.h"
+#include "platform/output/Format.h"
 
 #include <algorithm>
 #include <cstdio>

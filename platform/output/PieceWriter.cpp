@@ -1,4 +1,4 @@
-#include "platform/PieceWriter.h"
+#include "platform/output/PieceWriter.h"
 
 namespace platform {
 

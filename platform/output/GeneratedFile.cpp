@@ -1,4 +1,4 @@
-#include "platform/GeneratedFile.h"
+#include "platform/output/GeneratedFile.h"
 
 namespace platform {
 
