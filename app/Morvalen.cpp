@@ -9,9 +9,9 @@
 #include "app/Resource.h"
 #include "app/Resources.h"
 #include "model/Wizard.h"
-#include "platform/output/Messages.h"
-#include "platform/host/Scoped.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/host/Scoped.h"
+#include "platform/output/Messages.h"
 
 CMorvalenApp theApp;
 

@@ -7,12 +7,12 @@
 #include "app/Morvalen.h"
 #include "app/Resource.h"
 #include "model/Wizard.h"
-#include "platform/host/Files.h"
-#include "platform/output/Format.h"
-#include "platform/output/Trace.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/TextEncoding.h"
 #include "platform/gui/TextViewer.h"
+#include "platform/host/Files.h"
+#include "platform/output/Format.h"
+#include "platform/output/Trace.h"
 #include "ui/PropertySheetVK.h"
 
 CAboutDlg::CAboutDlg() : gui::CDialog(IDD_ABOUTBOX, nullptr) {}

@@ -19,9 +19,9 @@
 #include "bench/Bench.h"
 #include "model/Wizard.h"
 #include "platform/host/Files.h"
+#include "platform/host/Scoped.h"
 #include "platform/output/Format.h"
 #include "platform/output/OutputTarget.h"
-#include "platform/host/Scoped.h"
 
 extern char** environ;
 

@@ -20,9 +20,9 @@
 #include "app/Resources.h"
 #include "bench/Bench.h"
 #include "model/Wizard.h"
+#include "platform/gui/TextViewer.h"
 #include "platform/host/Files.h"
 #include "platform/output/Format.h"
-#include "platform/gui/TextViewer.h"
 #include "ui/PropertySheetVK.h"
 
 namespace bench {

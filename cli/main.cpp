@@ -14,11 +14,11 @@
 #include "model/Wizard.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Console.h"
-#include "platform/output/DiskTarget.h"
 #include "platform/host/Files.h"
+#include "platform/host/Scoped.h"
+#include "platform/output/DiskTarget.h"
 #include "platform/output/Format.h"
 #include "platform/output/Messages.h"
-#include "platform/host/Scoped.h"
 
 namespace {
 

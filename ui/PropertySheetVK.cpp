@@ -6,13 +6,13 @@
 
 #include "generator/OutputFiles.h"
 #include "model/Wizard.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/TextEncoding.h"
 #include "platform/host/Files.h"
 #include "platform/output/Format.h"
 #include "platform/output/Messages.h"
 #include "platform/output/OutputTarget.h"
 #include "platform/output/Trace.h"
-#include "platform/gui/Dialogs.h"
-#include "platform/gui/TextEncoding.h"
 #include "ui/Resource.h"
 #include "ui/SheetHost.h"
 

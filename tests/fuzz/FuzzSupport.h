@@ -12,9 +12,9 @@
 
 #include "model/Wizard.h"
 #include "platform/host/Files.h"
+#include "platform/host/Scoped.h"
 #include "platform/output/Messages.h"
 #include "platform/output/OutputTarget.h"
-#include "platform/host/Scoped.h"
 
 namespace fuzz {
 

@@ -7,9 +7,9 @@
 
 #include "model/Wizard.h"
 #include "platform/host/Files.h"
+#include "platform/host/Scoped.h"
 #include "platform/output/GeneratedFile.h"
 #include "platform/output/Messages.h"
-#include "platform/host/Scoped.h"
 #include "tests/support/Models.h"
 #include "tests/support/TempDir.h"
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/Clock.h"
-#include "platform/output/Messages.h"
 #include "platform/host/Scoped.h"
+#include "platform/output/Messages.h"
 #include "tests/generator/GoldenCases.h"
 #include "tests/support/TempDir.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/output/OutputTarget.h"
 #include "platform/host/Scoped.h"
+#include "platform/output/OutputTarget.h"
 #include "tests/support/Models.h"
 
 using testing_support::ModelIn;

@@ -7,8 +7,8 @@
 
 #include "model/Wizard.h"
 #include "platform/host/Files.h"
-#include "platform/output/Messages.h"
 #include "platform/host/Scoped.h"
+#include "platform/output/Messages.h"
 #include "platform/output/Trace.h"
 #include "tests/support/ModelExpect.h"
 #include "tests/support/TempDir.h"

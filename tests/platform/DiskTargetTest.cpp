@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/Files.h"
+#include "platform/host/Scoped.h"
 #include "platform/output/GeneratedFile.h"
 #include "platform/output/Messages.h"
-#include "platform/host/Scoped.h"
 #include "platform/output/TemporaryFiles.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/host/Scoped.h"
 #include "platform/output/GeneratedFile.h"
 #include "platform/output/OutputTarget.h"
-#include "platform/host/Scoped.h"
 
 namespace testing_support {
 

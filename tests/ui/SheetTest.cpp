@@ -15,8 +15,8 @@
 #include <QWindow>
 
 #include "platform/host/Files.h"
-#include "platform/output/OutputTarget.h"
 #include "platform/host/Scoped.h"
+#include "platform/output/OutputTarget.h"
 #include "platform/output/Trace.h"
 #include "tests/support/ModelExpect.h"
 #include "tests/support/Models.h"

@@ -10,9 +10,9 @@
 #include "app/Morvalen.h"
 #include "app/MorvalenDlg.h"
 #include "model/Wizard.h"
-#include "platform/output/Messages.h"
-#include "platform/host/Scoped.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/host/Scoped.h"
+#include "platform/output/Messages.h"
 #include "ui/PropertySheetVK.h"
 
 class FakeDialogs : public gui::DialogHost {

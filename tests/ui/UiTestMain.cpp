@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "app/Resources.h"
-#include "platform/host/Scoped.h"
 #include "platform/gui/WinApp.h"
+#include "platform/host/Scoped.h"
 
 int main(int argc, char** argv) {
     // The build lists the tests by running this binary, where there may be no display.
