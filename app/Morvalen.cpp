@@ -60,7 +60,7 @@ CMorvalenApp::~CMorvalenApp() {
 }
 
 void InstallMessageBoxErrorSink() {
-    platform::SetErrorSink([](const std::string& text) { gui::AfxMessageBox(text); });
+    platform::InstallErrorSink([](const std::string& text) { gui::AfxMessageBox(text); });
 }
 
 bool CMorvalenApp::ParseCommandLine(int argc, char** argv, int& exitCode) {

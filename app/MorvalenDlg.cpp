@@ -10,8 +10,9 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/TextEncoding.h"
 #include "platform/gui/TextViewer.h"
-#include "platform/host/Files.h"
+#include "platform/host/TextReader.h"
 #include "platform/output/Format.h"
+#include "platform/output/RunContext.h"
 #include "platform/output/Trace.h"
 #include "ui/PropertySheetVK.h"
 
@@ -112,7 +113,7 @@ void CMorvalenDlg::OnOpenFile() {
     const int index = list.GetCurSel();
     // No entry chosen: there is no path to read.
     const std::string path = index < 0 ? "" : list.GetLBText(index);
-    auto reader = std::make_unique<platform::TextReader>();
+    auto reader = std::make_unique<platform::TextReader>(platform::InstalledContext().Files());
     if (index < 0 || !reader->Open(path).empty()) {
         gui::AfxMessageBox(platform::Format("Error: file %s is absent", path));
         return;

@@ -10,15 +10,17 @@
 #include <vector>
 
 #include "cli/NameCheck.h"
+#include "generator/GenerationRun.h"
 #include "generator/OutputFiles.h"
 #include "model/Wizard.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Console.h"
-#include "platform/host/Files.h"
-#include "platform/host/Scoped.h"
+#include "platform/host/FileSystem.h"
+#include "platform/host/Paths.h"
 #include "platform/output/DiskTarget.h"
 #include "platform/output/Format.h"
 #include "platform/output/Messages.h"
+#include "platform/output/RunContext.h"
 
 namespace {
 
@@ -46,9 +48,9 @@ constexpr const char* kUsage =
     "FILE:LINE: warning: TEXT.\n"
     "\n"
     "SOURCE_DATE_EPOCH (seconds since 1970, UTC), when set, is the time written\n"
-    "into the banners. Exit status: 0 done, 1 a file could not be written or a\n"
-    "check failed, 2 bad usage, a project that cannot be read, or an error about\n"
-    "its lines.\n";
+    "into the banners. Exit status: 0 done; 1 a file could not be written, a\n"
+    "check failed, or --strict found something about names; 2 bad usage, a\n"
+    "project that cannot be read, or an error about its lines.\n";
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
@@ -157,8 +159,8 @@ Parsed ParseOptions(int argc, char** argv, Options& options) {
     return Parsed::Run;
 }
 
-// Fixes the banner time from SOURCE_DATE_EPOCH; false when it is not a number.
-bool ApplySourceDateEpoch(bool& reproducible) {
+// The banner time fixed by SOURCE_DATE_EPOCH; false when it is not a number.
+bool SourceDateEpoch(platform::ClockSource& clock, bool& reproducible) {
     const char* text = std::getenv("SOURCE_DATE_EPOCH");
     reproducible = text != nullptr;
     if (!reproducible)
@@ -168,29 +170,31 @@ bool ApplySourceDateEpoch(bool& reproducible) {
     long long seconds = std::strtoll(text, &end, 10);
     if (*text == '\0' || *end != '\0' || errno != 0 || seconds < 0)
         return false;
-    platform::SetClock([seconds] { return static_cast<std::int64_t>(seconds); });
+    clock = [seconds] { return static_cast<std::int64_t>(seconds); };
     return true;
 }
 
 int Run(const Options& options, std::string& doing) {
-    platform::SetErrorSink(PrintError);
+    platform::InstallErrorSink(PrintError);
+    platform::FileSystem& files = platform::HostFileSystem();
 
     bool reproducible = false;
-    if (!ApplySourceDateEpoch(reproducible)) {
+    platform::ClockSource clock;
+    if (!SourceDateEpoch(clock, reproducible)) {
         PrintError("Error: SOURCE_DATE_EPOCH must be a number of seconds since 1970");
         return kBadUsage;
     }
 
     if (!options.outputRoot.empty()) {
         platform::FileStatus root;
-        int error = platform::Files().Status(options.outputRoot, root);
-        if (error == 0 && !root.exists)
-            error = ENOENT;
-        if (error == 0 && !root.directory)
-            error = ENOTDIR;
-        if (error != 0) {
+        platform::Result status = files.Status(options.outputRoot, root);
+        if (!status.Failed() && !root.exists)
+            status = platform::Result(platform::FileError::NotFound);
+        if (!status.Failed() && !root.directory)
+            status = platform::Result(platform::FileError::NotDirectory);
+        if (status.Failed()) {
             PrintError(platform::Format("Error: output root %s: %s", options.outputRoot,
-                                        platform::ReasonText(error)));
+                                        status.Reason()));
             return kBadUsage;
         }
     }
@@ -217,8 +221,8 @@ int Run(const Options& options, std::string& doing) {
     const std::vector<std::string> outputs = wizard.OutputFileList(wizard.ProjectFilePath());
     // As this host opens them, when asked: looked up only once the run is over,
     // so that the names are those on disk.
-    auto shown = [&options](const std::string& path) {
-        return options.hostPaths ? platform::HostPath(path, options.outputRoot) : path;
+    auto shown = [&options, &files](const std::string& path) {
+        return options.hostPaths ? platform::HostPath(files, path, options.outputRoot) : path;
     };
     if (options.list) {
         for (const std::string& path : outputs) {
@@ -237,10 +241,7 @@ int Run(const Options& options, std::string& doing) {
     disk.root = options.outputRoot;
     platform::CDiskTarget target(disk);
     doing = "generating the files of " + options.project;
-    {
-        platform::Scoped<platform::SetOutputTarget> installed(&target);
-        wizard.GenerateAll();
-    }
+    GenerateAll(wizard, platform::CRunContext(target, files, clock));
     if (options.check) {
         for (const std::string& path : target.OutOfDate())
             PrintLine(platform::Format("%s is not up to date", shown(path)));

@@ -1,18 +1,16 @@
 #include "generator/Banner.h"
 
-#include "platform/host/Clock.h"
 #include "platform/output/Format.h"
 
 using platform::Print;
 
 void WriteFileBanner(platform::CGeneratedFile& out, std::string_view fileLineFormat,
-                     BannerForm form, const std::string& server) {
+                     BannerForm form, const std::string& server, const platform::UtcTime& now) {
     if (form == BannerForm::None)
         return;
     Print(out, "//-----------------------------------------\n");
     Print(out, platform::RuntimeFormat(fileLineFormat), server);
     Print(out, "//  Created by Morvalen \n");
-    platform::UtcTime now = platform::NowUtc();
     out.WriteClockText(
         platform::Format("//  Date (dd-mm-yyyy):  %02d-%02d-%04d    Time (hh:mm):%02d:%02d\n",
                          now.day, now.month, now.year, now.hour, now.minute));
@@ -28,14 +26,14 @@ void WriteFileBanner(platform::CGeneratedFile& out, std::string_view fileLineFor
 }
 
 void WriteFileBanner(platform::CGeneratedFile& out, const COutputFile& file,
-                     const std::string& server) {
+                     const std::string& server, const platform::UtcTime& now) {
     // The name is what follows the directory in the path format.
     std::string_view name = file.pathFormat;
     name.remove_prefix(std::string_view("%s\\").size());
     std::string fileLine = "//  File: ";
     fileLine += name;
     fileLine += "\n";
-    WriteFileBanner(out, fileLine, file.banner, server);
+    WriteFileBanner(out, fileLine, file.banner, server, now);
 }
 
 std::string UpperCase(std::string text) {

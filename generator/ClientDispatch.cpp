@@ -1,21 +1,18 @@
 #include <string>
 
 #include "generator/Banner.h"
+#include "generator/Writers.h"
 #include "model/Wizard.h"
 #include "platform/output/Format.h"
 
 // The client's SinkProcessing: one case per event, keyed by the event
 // identifier in the first four bytes of the message.
-void CWizard::WriteClientDispatch() {
-    const COutputFile& file = OutputFileRow(OutputFileId::ClientDispatch);
-    platform::CGeneratedFile out = OpenOutputFile(*this, file);
-    WriteFileBanner(out, file, Server);
-
+void WriteClientDispatch(const CWizard& model, platform::CGeneratedFile& out) {
     Print(out, "#include \"StdAfx.h\"\n");
     Print(out, "#include \"Varnok.h\"\n");
-    Print(out, "#include \"Varnok%s.h\"\n", Server);
+    Print(out, "#include \"Varnok%s.h\"\n", model.Server);
     Print(out, "//  To add here your include files\n\n");
-    Print(out, "void CVarnok%sClient::\n", Server);
+    Print(out, "void CVarnok%sClient::\n", model.Server);
     Print(out, "SinkProcessing(char* chRequest,\n");
     Print(out, "                DWORD cbBytesRead,\n");
     Print(out, "                char* chReply, DWORD* cbReplyBytes)\n");
@@ -23,7 +20,7 @@ void CWizard::WriteClientDispatch() {
     Print(out, "   DWORD* pid = (DWORD*)chRequest;\n");
     Print(out, "   switch(*pid)\n");
     Print(out, "   {\n");
-    for (const CInterfaceItem& event : Events.Items()) {
+    for (const CInterfaceItem& event : model.Events.Items()) {
         const std::string nu = UpperCase(event.Name);
         Print(out, "       case ID_%s:\n", nu);
         Print(out, "          Sink_%s();\n", event.Name);
@@ -36,6 +33,4 @@ void CWizard::WriteClientDispatch() {
     Print(out, "       break;\n");
     Print(out, "   }\n");
     Print(out, "}\n");
-
-    CloseGeneratedFile(out);
 }

@@ -1,25 +1,22 @@
 #include <string>
 
 #include "generator/Banner.h"
+#include "generator/Writers.h"
 #include "model/Wizard.h"
 #include "platform/output/Format.h"
 
 // The client's bodies for the user to complete: a request function per method
 // that sends the method identifier, and an empty sink handler per event.
-void CWizard::WriteClientMethods() {
-    const COutputFile& file = OutputFileRow(OutputFileId::ClientMethods);
-    platform::CGeneratedFile out = OpenOutputFile(*this, file);
-    WriteFileBanner(out, file, Server);
-
+void WriteClientMethods(const CWizard& model, platform::CGeneratedFile& out) {
     Print(out, "#include \"StdAfx.h\"\n");
     Print(out, "#include \"Varnok.h\"\n");
-    Print(out, "#include \"Varnok%s.h\"\n", Server);
+    Print(out, "#include \"Varnok%s.h\"\n", model.Server);
     Print(out, "//  To add here your include files\n\n");
     Print(out, "//-----------------------------------------\n\n");
 
-    for (const CInterfaceItem& method : Methods.Items()) {
+    for (const CInterfaceItem& method : model.Methods.Items()) {
         const std::string nu = UpperCase(method.Name);
-        Print(out, "DWORD CVarnok%sClient::\n", Server);
+        Print(out, "DWORD CVarnok%sClient::\n", model.Server);
         Print(out, "%s(%s)\n", method.Name, method.Parameters);
         Print(out, "//method1(char* s)  (sample)\n");
         Print(out, "{\n");
@@ -55,8 +52,8 @@ void CWizard::WriteClientMethods() {
         Print(out, "//-----------------------------------------\n");
     }
 
-    for (const CInterfaceItem& event : Events.Items()) {
-        Print(out, "void CVarnok%sClient::\n", Server);
+    for (const CInterfaceItem& event : model.Events.Items()) {
+        Print(out, "void CVarnok%sClient::\n", model.Server);
         Print(out, "Sink_%s()\n", event.Name);
         Print(out, "{\n");
         Print(out, "  char* pData = SinkInputString + sizeof(DWORD);\n");
@@ -65,6 +62,4 @@ void CWizard::WriteClientMethods() {
         Print(out, "//  Add your code here\n");
         Print(out, "}\n");
     }
-
-    CloseGeneratedFile(out);
 }

@@ -3,27 +3,25 @@
 #include <vector>
 
 #include "generator/Banner.h"
+#include "generator/Writers.h"
 #include "model/Wizard.h"
 #include "platform/output/Format.h"
 
 // The interface of the service: buffer macros, the user's structures, the
 // request and event identifiers and the two class declarations.
-void CWizard::WriteInterfaceHeader() {
-    const std::string su = UpperCase(Server);
-    const std::vector<CInterfaceItem>& methods = Methods.Items();
-    const std::vector<CInterfaceItem>& events = Events.Items();
+void WriteInterfaceHeader(const CWizard& model, platform::CGeneratedFile& out) {
+    const std::string su = UpperCase(model.Server);
+    const std::vector<CInterfaceItem>& methods = model.Methods.Items();
+    const std::vector<CInterfaceItem>& events = model.Events.Items();
 
-    const COutputFile& file = OutputFileRow(OutputFileId::InterfaceHeader);
-    platform::CGeneratedFile out = OpenOutputFile(*this, file);
-    WriteFileBanner(out, file, Server);
 
-    Print(out, "#define %s_OUTPUT_BUFFER_SIZE        %s\n", su, OutputBufferSize);
-    Print(out, "#define %s_INPUT_BUFFER_SIZE        %s\n", su, InputBufferSize);
-    Print(out, "#define %s_SINK_EVENT_BUFFER_SIZE        %s\n", su, SinkEventBufferSize);
-    Print(out, "#define %s_PIPE_TIMEOUT        %s\n", su, PipeTimeout);
-    Print(out, "#define %s_BUFFER_ALLOCATION        %s\n\n", su, BufferAllocation);
+    Print(out, "#define %s_OUTPUT_BUFFER_SIZE        %s\n", su, model.OutputBufferSize);
+    Print(out, "#define %s_INPUT_BUFFER_SIZE        %s\n", su, model.InputBufferSize);
+    Print(out, "#define %s_SINK_EVENT_BUFFER_SIZE        %s\n", su, model.SinkEventBufferSize);
+    Print(out, "#define %s_PIPE_TIMEOUT        %s\n", su, model.PipeTimeout);
+    Print(out, "#define %s_BUFFER_ALLOCATION        %s\n\n", su, model.BufferAllocation);
     Print(out, "//--- Structures ---------------\n\n");
-    Print(out, "%s", Structures);
+    Print(out, "%s", model.Structures);
     Print(out, "//------------------------------\n\n");
 
     // Request identifiers count up from VRNK_USER in list order; the client and
@@ -55,10 +53,10 @@ void CWizard::WriteInterfaceHeader() {
 
     Print(out, "//-------------------------------------------------\n");
     Print(out, "class CVarnokTracerClient;\n");
-    Print(out, "class CVarnok%sClient  : public CVarnokClient\n", Server);
+    Print(out, "class CVarnok%sClient  : public CVarnokClient\n", model.Server);
     Print(out, "{\n");
     Print(out, "  public:\n");
-    Print(out, "   CVarnok%sClient()\n", Server);
+    Print(out, "   CVarnok%sClient()\n", model.Server);
     Print(out, "         : CVarnokClient\n");
     Print(out, "         (\n");
     Print(out, "            %s_BUFFER_ALLOCATION,\n", su);
@@ -81,10 +79,10 @@ void CWizard::WriteInterfaceHeader() {
     // The server's constructor takes the output size before the input size,
     // the client's the other way round.
     Print(out, "//-------------------------------------------------\n");
-    Print(out, "class CVarnok%sServer  : public CVarnokServer\n", Server);
+    Print(out, "class CVarnok%sServer  : public CVarnokServer\n", model.Server);
     Print(out, "{\n");
     Print(out, "  public:\n");
-    Print(out, "   CVarnok%sServer( char*  PipeName_par,\n", Server);
+    Print(out, "   CVarnok%sServer( char*  PipeName_par,\n", model.Server);
     Print(out, "      CVarnokTracerClient* pVarnokTracerC_p = 0,\n");
     Print(out, "      DWORD BufferAllocation_par        = %s_BUFFER_ALLOCATION,\n", su);
     Print(out, "      DWORD OutputBufferSize_par        = %s_OUTPUT_BUFFER_SIZE,\n", su);
@@ -110,6 +108,4 @@ void CWizard::WriteInterfaceHeader() {
     for (const CInterfaceItem& event : events)
         Print(out, "   void Event_%s (%s);\n", event.Name, event.Parameters);
     Print(out, "};\n");
-
-    CloseGeneratedFile(out);
 }

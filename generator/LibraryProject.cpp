@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "generator/Banner.h"
+#include "generator/Writers.h"
 #include "model/Wizard.h"
 #include "platform/output/Format.h"
 
@@ -152,12 +153,9 @@ std::string ReplaceMarkers(std::string_view line, const std::string& text) {
 }  // namespace
 
 // The file is named with the server name as typed; its text uses it upper-cased.
-void CWizard::WriteLibraryProject() {
-    const std::string su = UpperCase(Server);
+void WriteLibraryProject(const CWizard& model, platform::CGeneratedFile& out) {
+    const std::string su = UpperCase(model.Server);
 
-    platform::CGeneratedFile out =
-        OpenOutputFile(*this, OutputFileRow(OutputFileId::LibraryProject));
     for (const char* line : kProjectLines)
         Print(out, "%s\n", ReplaceMarkers(line, su));
-    CloseGeneratedFile(out);
 }

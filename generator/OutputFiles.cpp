@@ -3,6 +3,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "generator/Writers.h"
+#include "model/ProjectFile.h"
 #include "platform/output/Format.h"
 
 namespace {
@@ -11,25 +13,25 @@ using Id = OutputFileId;
 
 constexpr COutputFile kOutputFiles[] = {
     {Id::ProjectFile, kProjectFilePathFormat, &CWizard::FullPathInterface, true, BannerForm::None,
-     nullptr, 1, &CWizard::WriteProjectFile},
+     nullptr, 1, &WriteProjectFile},
     {Id::InterfaceHeader, "%s\\Varnok%s.h", &CWizard::FullPathInclude, true, BannerForm::Short,
-     nullptr, 5, &CWizard::WriteInterfaceHeader},
+     nullptr, 5, &WriteInterfaceHeader},
     {Id::ClientDispatch, "%s\\GVarnok%sClient.cpp", &CWizard::FullPathSource, true,
-     BannerForm::Short, nullptr, 7, &CWizard::WriteClientDispatch},
+     BannerForm::Short, nullptr, 7, &WriteClientDispatch},
     {Id::ServerDispatch, "%s\\GVarnok%sServer.cpp", &CWizard::FullPathSource, true,
-     BannerForm::Short, nullptr, 6, &CWizard::WriteServerDispatch},
+     BannerForm::Short, nullptr, 6, &WriteServerDispatch},
     {Id::ClientMethods, "%s\\Varnok%sClientMethods.cpp", &CWizard::FullPathSource, true,
-     BannerForm::Long, nullptr, 9, &CWizard::WriteClientMethods},
+     BannerForm::Long, nullptr, 9, &WriteClientMethods},
     {Id::ServerMethods, "%s\\Varnok%sServerMethods.cpp", &CWizard::FullPathSource, true,
-     BannerForm::Long, nullptr, 8, &CWizard::WriteServerMethods},
+     BannerForm::Long, nullptr, 8, &WriteServerMethods},
     {Id::LibraryProject, "%s\\Connection%s.dsp", &CWizard::FullPathSource, true, BannerForm::None,
-     nullptr, 2, &CWizard::WriteLibraryProject},
+     nullptr, 2, &WriteLibraryProject},
     // The list spells the precompiled headers as the sources include them; the
     // file system they were made for does not tell the two apart.
     {Id::PrecompiledSource, "%s\\stdafx.cpp", &CWizard::FullPathSource, true, BannerForm::None,
-     "%s\\StdAfx.cpp", 4, &CWizard::WritePrecompiledHeaderFiles},
+     "%s\\StdAfx.cpp", 4, &WritePrecompiledSource},
     {Id::PrecompiledHeader, "%s\\stdafx.h", &CWizard::FullPathSource, false, BannerForm::None,
-     "%s\\StdAfx.h", 3, &CWizard::WritePrecompiledHeaderFiles},
+     "%s\\StdAfx.h", 3, &WritePrecompiledHeader},
 };
 
 constexpr bool RowsInIdOrder() {
@@ -58,7 +60,8 @@ std::string OutputFilePath(const CWizard& wizard, const COutputFile& file) {
     return platform::Format(file.pathFormat, wizard.*file.directory, wizard.Server);
 }
 
-platform::CGeneratedFile OpenOutputFile(const CWizard& wizard, const COutputFile& file) {
+platform::CGeneratedFile OpenOutputFile(platform::COutputRun& run, const CWizard& wizard,
+                                        const COutputFile& file) {
     platform::OutputFileRequest request{OutputFilePath(wizard, file), wizard.*file.directory,
                                         file.createsDirectory};
     // The listed spelling names the file too, also where the file system tells case apart.
@@ -66,7 +69,7 @@ platform::CGeneratedFile OpenOutputFile(const CWizard& wizard, const COutputFile
         std::string_view listed = file.listedFormat;
         request.alsoNamed = listed.substr(listed.rfind('\\') + 1);
     }
-    return platform::CGeneratedFile(std::move(request));
+    return platform::CGeneratedFile(run, std::move(request));
 }
 
 std::string ServerNameError(const std::string& server) {

@@ -22,6 +22,9 @@ enum class OutputFileId {
     PrecompiledHeader,
 };
 
+// Prints a file's text after its banner into the file it is handed.
+using OutputWriter = void (*)(const CWizard& model, platform::CGeneratedFile& out);
+
 struct COutputFile {
     OutputFileId id;
     // First "%s" the directory field, second (where there is one) the server name.
@@ -34,7 +37,7 @@ struct COutputFile {
     const char* listedFormat;
     // 1 to 9, top to bottom; position 1 shows the project file's path as given.
     int listPosition;
-    void (CWizard::*writer)();
+    OutputWriter writer;
 };
 
 std::span<const COutputFile> OutputFiles();
@@ -42,8 +45,9 @@ const COutputFile& OutputFileRow(OutputFileId id);
 
 // The row's format filled with the model's directory field and server name.
 std::string OutputFilePath(const CWizard& wizard, const COutputFile& file);
-// Opens the row's file for the model.
-platform::CGeneratedFile OpenOutputFile(const CWizard& wizard, const COutputFile& file);
+// Opens the row's file for the model in a run.
+platform::CGeneratedFile OpenOutputFile(platform::COutputRun& run, const CWizard& wizard,
+                                        const COutputFile& file);
 
 // The server name is part of every file name: "" when it can name files,
 // else the "Error: " message that refuses the run.

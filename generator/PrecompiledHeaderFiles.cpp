@@ -1,6 +1,6 @@
 #include <iterator>
 
-#include "generator/OutputFiles.h"
+#include "generator/Writers.h"
 #include "model/Wizard.h"
 #include "platform/output/Format.h"
 
@@ -46,16 +46,12 @@ static_assert(std::size(kHeaderLines) == 24);
 
 }  // namespace
 
-void CWizard::WritePrecompiledHeaderFiles() {
-    platform::CGeneratedFile source =
-        OpenOutputFile(*this, OutputFileRow(OutputFileId::PrecompiledSource));
+void WritePrecompiledSource(const CWizard&, platform::CGeneratedFile& out) {
     for (const char* line : kSourceLines)
-        Print(source, "%s", line);
-    CloseGeneratedFile(source);
+        Print(out, "%s", line);
+}
 
-    platform::CGeneratedFile header =
-        OpenOutputFile(*this, OutputFileRow(OutputFileId::PrecompiledHeader));
+void WritePrecompiledHeader(const CWizard&, platform::CGeneratedFile& out) {
     for (const char* line : kHeaderLines)
-        Print(header, "%s", line);
-    CloseGeneratedFile(header);
+        Print(out, "%s", line);
 }

@@ -1,28 +1,25 @@
 #include <string>
 
 #include "generator/Banner.h"
+#include "generator/Writers.h"
 #include "model/Wizard.h"
 #include "platform/output/Format.h"
 
 // The server's UserProcessing: one case per method, keyed by the request
 // identifier in the first four bytes of the request.
-void CWizard::WriteServerDispatch() {
-    const COutputFile& file = OutputFileRow(OutputFileId::ServerDispatch);
-    platform::CGeneratedFile out = OpenOutputFile(*this, file);
-    WriteFileBanner(out, file, Server);
-
+void WriteServerDispatch(const CWizard& model, platform::CGeneratedFile& out) {
     Print(out, "#include \"StdAfx.h\"\n");
     Print(out, "#include \"Varnok.h\"\n");
-    Print(out, "#include \"Varnok%s.h\"\n", Server);
+    Print(out, "#include \"Varnok%s.h\"\n", model.Server);
     Print(out, "//  To add here your include files\n\n");
     Print(out, "//----------------------------------\n");
-    Print(out, "void CVarnok%sServer::\n", Server);
+    Print(out, "void CVarnok%sServer::\n", model.Server);
     Print(out, "UserProcessing( TMP_STRUCT1* ptmp1)\n");
     Print(out, "{\n");
     Print(out, "   DWORD* pid = (DWORD*)ptmp1->InputString;\n");
     Print(out, "   switch(*pid)\n");
     Print(out, "   {\n");
-    for (const CInterfaceItem& method : Methods.Items()) {
+    for (const CInterfaceItem& method : model.Methods.Items()) {
         const std::string nu = UpperCase(method.Name);
         Print(out, "       case ID_%s:\n", nu);
         Print(out, "          %s(ptmp1);\n", method.Name);
@@ -34,6 +31,4 @@ void CWizard::WriteServerDispatch() {
     Print(out, "       break;\n");
     Print(out, "   }\n");
     Print(out, "}\n");
-
-    CloseGeneratedFile(out);
 }

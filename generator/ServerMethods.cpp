@@ -1,16 +1,13 @@
 #include <string>
 
 #include "generator/Banner.h"
+#include "generator/Writers.h"
 #include "model/Wizard.h"
 #include "platform/output/Format.h"
 
 // The server's bodies for the user to complete: an empty handler per method
 // and a sender per event that writes the event identifier to every client.
-void CWizard::WriteServerMethods() {
-    const COutputFile& file = OutputFileRow(OutputFileId::ServerMethods);
-    platform::CGeneratedFile out = OpenOutputFile(*this, file);
-    WriteFileBanner(out, file, Server);
-
+void WriteServerMethods(const CWizard& model, platform::CGeneratedFile& out) {
     // How a handler replies; written once, whatever the lists hold.
     Print(out, "// You can use the following code as a sample for reply to Client \n\n");
     Print(out, "//  if (BufferAllocation == ONE_TIME_BUFFER_ALLOCATION)\n");
@@ -37,14 +34,14 @@ void CWizard::WriteServerMethods() {
 
     Print(out, "#include \"StdAfx.h\"\n");
     Print(out, "#include \"Varnok.h\"\n");
-    Print(out, "#include \"Varnok%s.h\"\n", Server);
+    Print(out, "#include \"Varnok%s.h\"\n", model.Server);
     Print(out, "//  To add here your include files\n\n");
 
     // A handler gets only the raw request; the method's parameter text is a
     // client-side matter.
-    for (const CInterfaceItem& method : Methods.Items()) {
+    for (const CInterfaceItem& method : model.Methods.Items()) {
         Print(out, "//-----------------------------------------\n\n");
-        Print(out, "void CVarnok%sServer::\n", Server);
+        Print(out, "void CVarnok%sServer::\n", model.Server);
         Print(out, "%s(TMP_STRUCT1* ptmp1)\n", method.Name);
         Print(out, "{\n");
         Print(out, "//  To add here your code\n\n");
@@ -54,10 +51,10 @@ void CWizard::WriteServerMethods() {
         Print(out, "}\n");
     }
 
-    for (const CInterfaceItem& event : Events.Items()) {
+    for (const CInterfaceItem& event : model.Events.Items()) {
         const std::string nu = UpperCase(event.Name);
         Print(out, "//-----------------------------------------\n\n");
-        Print(out, "void CVarnok%sServer::\n", Server);
+        Print(out, "void CVarnok%sServer::\n", model.Server);
         Print(out, "Event_%s(%s)\n", event.Name, event.Parameters);
         Print(out, "//Event_event1(char* s)                         (sample)\n\n");
         Print(out, "{\n");
@@ -89,6 +86,4 @@ void CWizard::WriteServerMethods() {
         Print(out, "     LeaveCriticalSection(&CritSectClients);\n");
         Print(out, "}\n");
     }
-
-    CloseGeneratedFile(out);
 }

@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <string_view>
 
+#include "model/ProjectFile.h"
 #include "model/Wizard.h"
-#include "platform/host/Files.h"
+#include "platform/host/Paths.h"
+#include "platform/host/TextReader.h"
 #include "platform/output/Format.h"
 #include "platform/output/GeneratedFile.h"
 #include "platform/output/Messages.h"
+#include "platform/output/RunContext.h"
 #include "platform/output/Trace.h"
 
 namespace {
@@ -262,50 +265,48 @@ int IsSectionHeader(std::string_view line, std::string_view header) {
     return WithoutLineEnd(line) == header ? 1 : 0;
 }
 
-void CWizard::WriteProjectFile() {
-    platform::CGeneratedFile out = OpenGeneratedFile(
-        platform::Format(kProjectFilePathFormat, FullPathInterface, Server), FullPathInterface);
+void WriteProjectFile(const CWizard& model, platform::CGeneratedFile& out) {
     Print(out, "[General]\n");
-    Print(out, "Server=%s\n", Server);
-    Print(out, "FullPathInclude=%s\n", FullPathInclude);
-    Print(out, "FullPathSource=%s\n", FullPathSource);
-    Print(out, "FullPathInterface=%s\n", FullPathInterface);
+    Print(out, "Server=%s\n", model.Server);
+    Print(out, "FullPathInclude=%s\n", model.FullPathInclude);
+    Print(out, "FullPathSource=%s\n", model.FullPathSource);
+    Print(out, "FullPathInterface=%s\n", model.FullPathInterface);
     Print(out, "\n[Buffers]\n");
-    Print(out, "OutputBufferSize=%s\n", OutputBufferSize);
-    Print(out, "InputBufferSize=%s\n", InputBufferSize);
-    Print(out, "SinkEventBufferSize=%s\n", SinkEventBufferSize);
-    Print(out, "PipeTimeout=%s\n", PipeTimeout);
-    Print(out, "BufferAllocation=%s\n", BufferAllocation);
+    Print(out, "OutputBufferSize=%s\n", model.OutputBufferSize);
+    Print(out, "InputBufferSize=%s\n", model.InputBufferSize);
+    Print(out, "SinkEventBufferSize=%s\n", model.SinkEventBufferSize);
+    Print(out, "PipeTimeout=%s\n", model.PipeTimeout);
+    Print(out, "BufferAllocation=%s\n", model.BufferAllocation);
     Print(out, "\n[Structures]\n");
-    std::string text = Structures;
+    std::string text = model.Structures;
     std::erase(text, '\r');
     Print(out, "%s", text);
     Print(out, "\n[Methods]\n");
-    for (const CInterfaceItem& method : Methods.Items()) {
+    for (const CInterfaceItem& method : model.Methods.Items()) {
         Print(out, "Name=%s\n", method.Name);
         Print(out, "Parameters=%s\n", method.Parameters);
     }
     Print(out, "\n[Events]\n");
-    for (const CInterfaceItem& event : Events.Items()) {
+    for (const CInterfaceItem& event : model.Events.Items()) {
         Print(out, "Name=%s\n", event.Name);
         Print(out, "Parameters=%s\n", event.Parameters);
     }
-    CloseGeneratedFile(out);
 }
 
 void CProjectFileListener::Unreadable(const std::string& message, const std::string&) {
-    platform::ReportError(message);
+    platform::InstalledContext().ReportError(message);
 }
 
 bool CWizard::ReadProjectFile(const std::string& path, CProjectFileListener* listener) {
+    const platform::CRunContext& context = platform::InstalledContext();
     const std::string wrong = platform::Format("Error: Interface file %s is wrong", path);
     auto unreadable = [&](const std::string& reason) {
         if (listener != nullptr)
             listener->Unreadable(wrong, reason);
         else
-            platform::ReportError(wrong);
+            context.ReportError(wrong);
     };
-    platform::TextReader reader;
+    platform::TextReader reader(context.Files());
     if (std::string reason = reader.Open(path); !reason.empty()) {
         unreadable(reason);
         return false;

@@ -4,14 +4,15 @@
 #include <memory>
 #include <new>
 
+#include "generator/GenerationRun.h"
 #include "generator/OutputFiles.h"
 #include "model/Wizard.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/TextEncoding.h"
-#include "platform/host/Files.h"
+#include "platform/host/TextReader.h"
 #include "platform/output/Format.h"
 #include "platform/output/Messages.h"
-#include "platform/output/OutputTarget.h"
+#include "platform/output/RunContext.h"
 #include "platform/output/Trace.h"
 #include "ui/Resource.h"
 #include "ui/SheetHost.h"
@@ -22,7 +23,7 @@ namespace {
 // cannot be read. Line by line: the file is never held whole. A line end is
 // ASCII, so no UTF-8 sequence spans one.
 void EncodingOfFile(const std::string& path, gui::TextEncoding& encoding) {
-    platform::TextReader reader;
+    platform::TextReader reader(platform::InstalledContext().Files());
     if (!reader.Open(path).empty())
         return;
     bool utf8 = true;
@@ -33,75 +34,6 @@ void EncodingOfFile(const std::string& path, gui::TextEncoding& encoding) {
     if (reader.Failure().empty())
         encoding = utf8 ? gui::TextEncoding::Utf8 : gui::TextEncoding::Windows1252;
 }
-
-// Passes each file of a run on to the target in use and notes those that
-// could not be written: every failure is reported as an error while its
-// file is being delivered.
-class CFailedFiles : public platform::COutputTarget {
-  public:
-    explicit CFailedFiles(const platform::ErrorCollector& errors)
-        : m_errors(errors),
-          m_target(platform::CurrentOutputTarget()),
-          m_pPrevious(platform::SetOutputTarget(this)) {}
-    ~CFailedFiles() override { platform::SetOutputTarget(m_pPrevious); }
-    CFailedFiles(const CFailedFiles&) = delete;
-    CFailedFiles& operator=(const CFailedFiles&) = delete;
-
-    std::unique_ptr<platform::COutputDelivery> Open(
-        const platform::OutputFileRequest& file) override {
-        const size_t before = m_errors.Messages().size();
-        std::unique_ptr<platform::COutputDelivery> inner = m_target.Open(file);
-        if (!inner) {
-            Note(file.path, before);
-            return nullptr;
-        }
-        return std::make_unique<CDelivery>(*this, std::move(inner), file.path, before);
-    }
-    std::unique_ptr<platform::CRunScope> BeginRun(
-        const std::vector<std::string>& directories) override {
-        return m_target.BeginRun(directories);
-    }
-
-    bool Failed(const std::string& path) const {
-        return std::find(m_failed.begin(), m_failed.end(), path) != m_failed.end();
-    }
-
-  private:
-    class CDelivery : public platform::COutputDelivery {
-      public:
-        CDelivery(CFailedFiles& owner, std::unique_ptr<platform::COutputDelivery> inner,
-                  std::string path, size_t errorsBefore)
-            : m_owner(owner),
-              m_inner(std::move(inner)),
-              m_path(std::move(path)),
-              m_errorsBefore(errorsBefore) {}
-        ~CDelivery() override {
-            m_inner.reset();
-            m_owner.Note(m_path, m_errorsBefore);
-        }
-        void MarkClockBytes(std::uint64_t offset, std::size_t size) override {
-            m_inner->MarkClockBytes(offset, size);
-        }
-        void Take(std::string_view bytes) override { m_inner->Take(bytes); }
-        void Finish() override { m_inner->Finish(); }
-
-      private:
-        CFailedFiles& m_owner;
-        std::unique_ptr<platform::COutputDelivery> m_inner;
-        std::string m_path;
-        size_t m_errorsBefore;
-    };
-
-    void Note(const std::string& path, size_t errorsBefore) {
-        if (m_errors.Messages().size() > errorsBefore)
-            m_failed.push_back(path);
-    }
-
-    const platform::ErrorCollector& m_errors;
-    platform::COutputTarget& m_target;
-    platform::COutputTarget* m_pPrevious;
-    std::vector<std::string> m_failed;
-};
 
 }  // namespace
 
@@ -257,16 +189,16 @@ bool CPropertySheetVK::OnRun() {
     bool projectFileWritten = true;
     {
         platform::ErrorCollector errors;
-        CFailedFiles failed(errors);
         bool outOfMemory = false;
+        CRunResult result;
         try {
-            wizard.GenerateAll();
+            result = GenerateAll(wizard, platform::InstalledContext().WithErrors(errors.Sink()));
         } catch (const std::bad_alloc&) {
             // The unwinding dropped the file being written; the others are whole.
             outOfMemory = true;
         }
         failures = errors.Messages();
-        projectFileWritten = !outOfMemory && !failed.Failed(wizard.ProjectFilePath());
+        projectFileWritten = !outOfMemory && !result.Failed(wizard.ProjectFilePath());
         if (outOfMemory)
             failures.push_back("Error: out of memory while generating the files of " +
                                wizard.ProjectFilePath());

@@ -1,6 +1,6 @@
 #pragma once
-// The system clock, in Coordinated Universal Time. Tests and the
-// command-line generator (SOURCE_DATE_EPOCH) may fix it.
+// The clock, in Coordinated Universal Time. A run may be given a clock of its
+// own (tests, SOURCE_DATE_EPOCH); otherwise it reads the system clock.
 #include <cstdint>
 #include <functional>
 
@@ -17,10 +17,8 @@ struct UtcTime {
 // Seconds since 1970-01-01 00:00 UTC.
 using ClockSource = std::function<std::int64_t()>;
 
-UtcTime NowUtc();
+// The time of source, or of the system clock when source is empty.
+UtcTime NowUtc(const ClockSource& source);
 UtcTime ToUtc(std::int64_t secondsSinceEpoch);
-
-// Installs a clock and returns the previous one; an empty source is the system clock.
-ClockSource SetClock(ClockSource source);
 
 }  // namespace platform

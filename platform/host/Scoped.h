@@ -2,8 +2,8 @@
 // Installs a replacement of a process-wide service for one scope and puts the
 // previous one back on every way out, a failed test assertion included.
 //
-//   platform::Scoped<platform::SetClock> clock([] { return std::int64_t{0}; });
-//   platform::Scoped<platform::InstallFileSystem> files(&failing);
+//   platform::Scoped<platform::InstallContext> context(&inMemory);
+//   platform::Scoped<platform::InstallErrorSink> errors(collect);
 //
 // Install is any function that takes the new service and returns the previous one.
 #include <type_traits>

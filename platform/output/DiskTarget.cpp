@@ -1,65 +1,79 @@
 #include "platform/output/DiskTarget.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
-#include <tuple>
 #include <utility>
 
-#include "platform/host/Files.h"
+#include "platform/host/FileSystem.h"
+#include "platform/host/Interruption.h"
+#include "platform/host/Paths.h"
 #include "platform/output/Format.h"
 #include "platform/output/GeneratedFile.h"
-#include "platform/output/Messages.h"
 #include "platform/output/PieceWriter.h"
+#include "platform/output/RunContext.h"
 #include "platform/output/TemporaryFiles.h"
 
 namespace platform {
 
-namespace {
-
-std::string DirectoryOf(const std::string& hostPath) {
-    std::size_t slash = hostPath.rfind('/');
-    if (slash == std::string::npos)
-        return std::string();
-    return slash == 0 ? std::string("/") : hostPath.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path, char separator) {
-    return path.substr(path.rfind(separator) + 1);
-}
-
-// The parent as the path spells it; "." and ".." are climbed with "..".
-std::string LexicalParent(const std::string& hostPath) {
-    std::size_t slash = hostPath.rfind('/');
-    std::string last = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-    if (last.empty() || last == "." || last == "..")
-        return hostPath.empty() ? std::string("..") : hostPath + "/..";
-    return slash == std::string::npos ? std::string(".") : DirectoryOf(hostPath);
-}
-
-// Holds the locks of one run; closing a descriptor releases its lock.
-class CDirectoryLocks : public CRunScope {
+// One run into the disk: it holds the directories' locks, and every thread
+// it starts ends before it does.
+class CDiskRun : public COutputRun {
   public:
-    ~CDirectoryLocks() override {
-        for (auto it = m_fds.rbegin(); it != m_fds.rend(); ++it)
-            Files().Close(*it);
+    CDiskRun(CDiskTarget& target, const CRunContext& context)
+        : m_target(target), m_context(context), m_files(context.Files()) {}
+
+    ~CDiskRun() override {
+        for (std::thread& release : m_releases)
+            release.join();
+        for (auto it = m_locks.rbegin(); it != m_locks.rend(); ++it)
+            m_files.Close(*it);
     }
-    void Add(int fd) { m_fds.push_back(fd); }
+
+    std::unique_ptr<COutputDelivery> Open(const OutputFileRequest& file) override;
+
+    void Lock(const std::vector<std::string>& directories);
+
+    const DiskOptions& Options() const { return m_target.m_options; }
+    FileSystem& Files() const { return m_files; }
+
+    void Report(const std::string& path, const std::string& reason) {
+        ++m_target.m_failures;
+        m_context.ReportError(Format("Error: file %s cannot be written: %s", path, reason));
+    }
+
+    void NoteOutOfDate(const std::string& path) { m_target.m_outOfDate.push_back(path); }
+
+    // A replaced file's pages and blocks are freed when its last reference
+    // goes, which for a large file takes about as long as writing it: held
+    // open across the replace, it is let go on a thread of the run.
+    void ReleaseInBackground(FileHandle file) {
+        if (!file.IsOpen())
+            return;
+        FileSystem& files = m_files;
+        try {
+            m_releases.emplace_back([&files, file] { files.Close(file); });
+        } catch (const std::system_error&) {
+            files.Close(file);
+        } catch (const std::bad_alloc&) {
+            files.Close(file);
+        }
+    }
 
   private:
-    std::vector<int> m_fds;
+    CDiskTarget& m_target;
+    const CRunContext& m_context;
+    FileSystem& m_files;
+    std::vector<FileHandle> m_locks;
+    std::vector<std::thread> m_releases;
 };
-
-}  // namespace
 
 class CDiskDelivery : public COutputDelivery {
   public:
-    CDiskDelivery(CDiskTarget& target, const OutputFileRequest& file)
-        : m_target(target), m_files(Files()), m_path(file.path), m_alsoNamed(file.alsoNamed) {
+    CDiskDelivery(CDiskRun& run, const OutputFileRequest& file)
+        : m_run(run), m_files(run.Files()), m_path(file.path), m_alsoNamed(file.alsoNamed) {
         Open(file);
     }
 
@@ -67,13 +81,13 @@ class CDiskDelivery : public COutputDelivery {
         // Dropped before Finish: nothing of this file stays.
         m_writer.reset();
         CloseCompared();
-        if (m_fd >= 0)
-            m_files.Close(m_fd);
+        if (m_file.IsOpen())
+            m_files.Close(m_file);
         DropTemporary();
     }
 
     void MarkClockBytes(std::uint64_t offset, std::size_t size) override {
-        if (!m_target.m_options.clockBytesCount)
+        if (!m_run.Options().clockBytesCount)
             m_clockBytes.emplace_back(offset, offset + size);
     }
 
@@ -91,7 +105,7 @@ class CDiskDelivery : public COutputDelivery {
         if (!m_writer && !m_writeInPlace) {
             try {
                 m_writer =
-                    std::make_unique<CPieceWriter>(m_files, m_fd, CGeneratedFile::kPieceSize);
+                    std::make_unique<CPieceWriter>(m_files, m_file, CGeneratedFile::kPieceSize);
             } catch (const std::system_error&) {
                 m_writeInPlace = true;  // no thread to be had: the pieces are written here
             }
@@ -103,47 +117,47 @@ class CDiskDelivery : public COutputDelivery {
         return m_writer->Write(std::move(piece), size);
     }
 
-    void Finish() override {
+    bool Finish() override {
         if (m_comparing) {
             char extra;
-            if (ReadFully(m_files, m_compareFd, &extra, 1) != 0)
+            std::size_t got = 0;
+            if (ReadFully(m_files, m_compare, &extra, 1, got).Failed() || got != 0)
                 m_same = false;
         }
         CloseCompared();
-        if (m_target.m_options.mode == DiskOptions::Mode::Check) {
+        if (m_run.Options().mode == DiskOptions::Mode::Check) {
             if (!m_failure.empty() || !m_same)
-                m_target.m_outOfDate.push_back(m_path);
-            return;
+                m_run.NoteOutOfDate(m_path);
+            return true;
         }
         if (m_failure.empty() && DrainWriter()) {
-            int error = m_files.Close(m_fd);
-            m_fd = -1;
-            if (error != 0)
-                Fail(ReasonText(error));
+            Result closed = m_files.Close(m_file);
+            m_file = FileHandle();
+            if (closed.Failed())
+                Fail(closed.Reason());
         }
         if (m_failure.empty() && m_same) {
             DropTemporary();  // the file already holds these bytes
-            GiveSecondName();
-            return;
+            return GiveSecondName();
         }
         if (m_failure.empty()) {
-            int held = HoldLargePrevious();
-            if (int error = m_files.Replace(m_temporary, m_hostPath))
-                Fail(ReasonText(error));
+            FileHandle held = HoldLargePrevious();
+            if (Result replaced = m_files.Replace(m_temporary, m_hostPath); replaced.Failed())
+                Fail(replaced.Reason());
             else
                 Forget();
-            ReleaseInBackground(held);
+            m_run.ReleaseInBackground(held);
         }
         if (!m_failure.empty()) {
-            Report(m_path, m_failure);
-            return;
+            m_run.Report(m_path, m_failure);
+            return false;
         }
-        GiveSecondName();
+        return GiveSecondName();
     }
 
   private:
     void Open(const OutputFileRequest& file) {
-        const DiskOptions& options = m_target.m_options;
+        const DiskOptions& options = m_run.Options();
         if (HoldsNul(file.path) || HoldsNul(file.directoryField))
             return Fail("the path holds a NUL byte");
         // An empty field would put the file at the root of the file system.
@@ -151,47 +165,47 @@ class CDiskDelivery : public COutputDelivery {
             return Fail("the directory field is empty");
         m_hostPath = ResolvedPath(file);
         FileStatus status;
-        if (int error = m_files.Status(m_hostPath, status))
-            return Fail(ReasonText(error));
+        if (Result result = m_files.Status(m_hostPath, status); result.Failed())
+            return Fail(result.Reason());
         if (status.exists && !status.regular)
-            return Fail(ReasonText(status.directory ? EISDIR : kNotRegularFile));
+            return Fail(Result(status.directory ? FileError::IsDirectory : FileError::NotRegularFile)
+                            .Reason());
         m_previousSize = status.exists ? status.size : 0;
         const bool check = options.mode == DiskOptions::Mode::Check;
         if (status.exists && !status.writable && !check)
             return Fail("file is write-protected");
         m_same = false;
         if (status.exists && options.mode != DiskOptions::Mode::Write) {
-            m_comparing = m_files.OpenForReading(m_hostPath, m_compareFd) == 0;
+            m_comparing = !m_files.OpenForReading(m_hostPath, m_compare).Failed();
             m_same = m_comparing;
         }
         if (check)
             return;
 
-        // The previous file's permissions, without set-id and sticky bits.
-        mode_t permissions =
-            status.exists ? status.permissions & 0777 : 0666 & ~m_files.CreationMask();
-        int error = CreateTemporary(permissions);
-        if (error == ENOENT && file.createsDirectory) {
-            int made = m_files.MakeDirectory(HostPath(file.directoryField, options.root));
-            if (made != 0 && made != EEXIST)
-                return Fail(ReasonText(made));
+        // The previous file's permissions, or a new file's.
+        const Permissions* kept = status.exists ? &status.permissions : nullptr;
+        Result created = CreateTemporary(kept);
+        if (created.Is(FileError::NotFound) && file.createsDirectory) {
+            Result made = m_files.MakeDirectory(HostPath(m_files, file.directoryField, options.root));
+            if (made.Failed() && !made.Is(FileError::AlreadyExists))
+                return Fail(made.Reason());
             m_hostPath = ResolvedPath(file);
-            error = CreateTemporary(permissions);
+            created = CreateTemporary(kept);
         }
-        if (error != 0)
-            Fail(ReasonText(error));
+        if (created.Failed())
+            Fail(created.Reason());
     }
 
     std::string ResolvedPath(const OutputFileRequest& file) {
-        std::string path = HostPath(file.path, m_target.m_options.root);
+        std::string path = HostPath(m_files, file.path, m_run.Options().root);
         // The lookup that ignores case may find the second name left dangling
         // after the file was removed; writing through it would turn the link
         // into the file, under the wrong spelling.
-        const std::string written = NameOf(file.path, '\\');
-        if (!file.alsoNamed.empty() && NameOf(path, '/') != written) {
+        const std::string written = file.path.substr(file.path.rfind('\\') + 1);
+        if (!file.alsoNamed.empty() && HostNameOf(path) != written) {
             LinkStatus link;
-            if (m_files.Status(path, link) == 0 && link.symbolicLink)
-                path = JoinHostPath(DirectoryOf(path), written);
+            if (!m_files.Status(path, link).Failed() && link.symbolicLink)
+                path = JoinHostPath(HostDirectoryOf(path), written);
         }
         return path;
     }
@@ -199,34 +213,35 @@ class CDiskDelivery : public COutputDelivery {
     // Where the file system tells the two spellings apart, the second name
     // becomes a relative symbolic link beside the file. An entry of that name,
     // whatever it is, stays: where case is ignored it is the file itself.
-    void GiveSecondName() {
-        const std::string name = NameOf(m_hostPath, '/');
+    bool GiveSecondName() {
+        const std::string name = HostNameOf(m_hostPath);
         if (m_alsoNamed.empty() || name == m_alsoNamed)
-            return;
-        const std::string link = JoinHostPath(DirectoryOf(m_hostPath), m_alsoNamed);
+            return true;
+        const std::string link = JoinHostPath(HostDirectoryOf(m_hostPath), m_alsoNamed);
         LinkStatus status;
-        int error = m_files.Status(link, status);
-        if (error == 0 && status.exists)
-            return;
-        if (error == 0)
-            error = m_files.MakeSymbolicLink(name, link);
-        if (error == 0 || error == EEXIST)
-            return;
-        Report(m_path.substr(0, m_path.rfind('\\') + 1) + m_alsoNamed, ReasonText(error));
+        Result result = m_files.Status(link, status);
+        if (!result.Failed() && status.exists)
+            return true;
+        if (!result.Failed())
+            result = m_files.MakeSymbolicLink(name, link);
+        if (!result.Failed() || result.Is(FileError::AlreadyExists))
+            return true;
+        m_run.Report(m_path.substr(0, m_path.rfind('\\') + 1) + m_alsoNamed, result.Reason());
+        return false;
     }
 
-    int CreateTemporary(mode_t permissions) {
-        CSignalsHeld held;
+    Result CreateTemporary(const Permissions* kept) {
+        CInterruptionsHeld held;
         std::string temporary;
-        int error = m_files.CreateTemporary(DirectoryOf(m_hostPath), TemporaryNamePattern(),
-                                            permissions, m_fd, temporary);
-        if (error != 0) {
-            m_fd = -1;
-            return error;
+        Result created = m_files.CreateTemporary(HostDirectoryOf(m_hostPath), TemporaryNamePattern(),
+                                                 kept, m_file, temporary);
+        if (created.Failed()) {
+            m_file = FileHandle();
+            return created;
         }
         m_temporary = std::move(temporary);
         SetPendingTemporary(m_temporary);
-        return 0;
+        return Result();
     }
 
     // Takes the bytes into the comparison; true when they are to be written.
@@ -236,24 +251,20 @@ class CDiskDelivery : public COutputDelivery {
         if (m_comparing)
             Compare(bytes);
         m_taken += bytes.size();
-        return m_fd >= 0;
+        return m_file.IsOpen();
     }
 
     void WriteHere(std::string_view bytes) {
-        if (int error = m_files.Write(m_fd, bytes.data(), bytes.size()))
-            Fail(ReasonText(error));
-    }
-
-    void Report(const std::string& path, const std::string& reason) {
-        ++m_target.m_failures;
-        ReportError(Format("Error: file %s cannot be written: %s", path, reason));
+        if (Result written = m_files.Write(m_file, bytes.data(), bytes.size()); written.Failed())
+            Fail(written.Reason());
     }
 
     void Compare(std::string_view bytes) {
         if (m_buffer.size() < bytes.size())
             m_buffer.resize(bytes.size());
-        if (ReadFully(m_files, m_compareFd, m_buffer.data(), bytes.size()) !=
-            static_cast<long>(bytes.size())) {
+        std::size_t got = 0;
+        if (ReadFully(m_files, m_compare, m_buffer.data(), bytes.size(), got).Failed() ||
+            got != bytes.size()) {
             m_same = false;
         } else {
             const std::uint64_t begin = m_taken;
@@ -282,52 +293,38 @@ class CDiskDelivery : public COutputDelivery {
     }
 
     void CloseCompared() {
-        if (m_compareFd >= 0)
-            m_files.Close(m_compareFd);
-        m_compareFd = -1;
+        if (m_compare.IsOpen())
+            m_files.Close(m_compare);
+        m_compare = FileHandle();
         m_comparing = false;
     }
 
-    // The replaced file's pages and blocks are freed when its last reference
-    // goes, which for a large file takes about as long as writing it. Held
-    // open across the replace, it is let go on a thread of its own.
-    int HoldLargePrevious() {
-        constexpr off_t kLarge = off_t{8} << 20;
-        int fd = -1;
-        if (m_previousSize < kLarge || m_files.OpenForReading(m_hostPath, fd) != 0)
-            return -1;
-        return fd;
+    FileHandle HoldLargePrevious() {
+        constexpr std::uint64_t kLarge = std::uint64_t{8} << 20;
+        FileHandle file;
+        if (m_previousSize < kLarge || m_files.OpenForReading(m_hostPath, file).Failed())
+            return FileHandle();
+        return file;
     }
 
-    void ReleaseInBackground(int fd) {
-        if (fd < 0)
-            return;
-        FileSystem& files = m_files;
-        try {
-            std::thread([&files, fd] { files.Close(fd); }).detach();
-        } catch (const std::system_error&) {
-            files.Close(fd);
-        }
-    }
-
-    // False, after reporting, when a piece could not be written.
+    // False, after noting the failure, when a piece could not be written.
     bool DrainWriter() {
         if (!m_writer)
             return true;
-        int error = m_writer->Drain();
+        Result drained = m_writer->Drain();
         m_writer.reset();
-        if (error != 0)
-            Fail(ReasonText(error));
-        return error == 0;
+        if (drained.Failed())
+            Fail(drained.Reason());
+        return !drained.Failed();
     }
 
     void Fail(std::string reason) {
         m_writer.reset();
         if (m_failure.empty())
             m_failure = std::move(reason);
-        if (m_fd >= 0)
-            m_files.Close(m_fd);
-        m_fd = -1;
+        if (m_file.IsOpen())
+            m_files.Close(m_file);
+        m_file = FileHandle();
         DropTemporary();
     }
 
@@ -343,86 +340,89 @@ class CDiskDelivery : public COutputDelivery {
         ClearPendingTemporary();
     }
 
-    CDiskTarget& m_target;
+    CDiskRun& m_run;
     FileSystem& m_files;
     std::string m_path;
     std::string m_alsoNamed;
     std::string m_hostPath;
     std::string m_temporary;
     std::string m_failure;
-    int m_fd = -1;
-    int m_compareFd = -1;
+    FileHandle m_file;
+    FileHandle m_compare;
     bool m_comparing = false;
     bool m_same = false;
     std::uint64_t m_taken = 0;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> m_clockBytes;
     std::vector<char> m_buffer;
     std::unique_ptr<CPieceWriter> m_writer;
-    off_t m_previousSize = 0;
+    std::uint64_t m_previousSize = 0;
     bool m_writeInPlace = false;
 };
 
-CDiskTarget::CDiskTarget(DiskOptions options) : m_options(std::move(options)) {}
-
-CDiskTarget::~CDiskTarget() = default;
-
-std::unique_ptr<COutputDelivery> CDiskTarget::Open(const OutputFileRequest& file) {
+std::unique_ptr<COutputDelivery> CDiskRun::Open(const OutputFileRequest& file) {
     return std::make_unique<CDiskDelivery>(*this, file);
 }
 
-std::unique_ptr<CRunScope> CDiskTarget::BeginRun(const std::vector<std::string>& directories) {
-    FileSystem& files = Files();
+void CDiskRun::Lock(const std::vector<std::string>& directories) {
     // Each directory and its parent: a directory the run has yet to create is
-    // then guarded too. Taken in the order of device and inode, so that two
+    // then guarded too. Taken in the order of their identities, so that two
     // runs cannot each hold what the other waits for.
     struct Candidate {
-        dev_t device;
-        ino_t inode;
+        FileIdentity identity;
         std::string path;
     };
     std::vector<Candidate> candidates;
     std::vector<Candidate> existing;
+    const std::string& root = Options().root;
     for (const std::string& field : directories) {
         if (field.empty() || HoldsNul(field))
             continue;
-        const std::string directory = HostPath(field, m_options.root);
+        const std::string directory = HostPath(m_files, field, root);
         auto add = [&](const std::string& path) {
             FileStatus status;
-            if (files.Status(path, status) != 0 || !status.directory)
+            if (m_files.Status(path, status).Failed() || !status.directory)
                 return false;
-            candidates.push_back({status.device, status.inode, path});
+            candidates.push_back({status.identity, path});
             return true;
         };
         if (add(directory))
             existing.push_back(candidates.back());
         add(LexicalParent(directory));
     }
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        return std::tie(a.device, a.inode) < std::tie(b.device, b.inode);
-    });
-    auto locks = std::make_unique<CDirectoryLocks>();
-    std::vector<std::pair<dev_t, ino_t>> locked;
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.identity < b.identity; });
+    m_locks.reserve(candidates.size());
+    std::vector<FileIdentity> locked;
+    locked.reserve(candidates.size());
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (i > 0 && candidates[i].device == candidates[i - 1].device &&
-            candidates[i].inode == candidates[i - 1].inode)
+        if (i > 0 && candidates[i].identity == candidates[i - 1].identity)
             continue;
-        int fd = -1;
+        FileHandle lock;
         // A directory that cannot be locked (no read permission) is written unguarded.
-        if (files.LockDirectory(candidates[i].path, fd) == 0) {
-            locks->Add(fd);
-            locked.emplace_back(candidates[i].device, candidates[i].inode);
+        if (!m_files.LockDirectory(candidates[i].path, lock).Failed()) {
+            m_locks.push_back(lock);
+            locked.push_back(candidates[i].identity);
         }
     }
     // Only under the lock: a run that holds it elsewhere, even one whose
     // process id means nothing here (another PID namespace), has finished.
-    if (m_options.mode != DiskOptions::Mode::Check) {
+    if (Options().mode != DiskOptions::Mode::Check) {
         for (const Candidate& directory : existing) {
-            if (std::find(locked.begin(), locked.end(),
-                          std::make_pair(directory.device, directory.inode)) != locked.end())
-                RemoveStaleTemporaries(directory.path);
+            if (std::find(locked.begin(), locked.end(), directory.identity) != locked.end())
+                RemoveStaleTemporaries(m_files, directory.path);
         }
     }
-    return locks;
+}
+
+CDiskTarget::CDiskTarget(DiskOptions options) : m_options(std::move(options)) {}
+
+CDiskTarget::~CDiskTarget() = default;
+
+std::unique_ptr<COutputRun> CDiskTarget::BeginRun(const CRunContext& context,
+                                                  const std::vector<std::string>& directories) {
+    auto run = std::make_unique<CDiskRun>(*this, context);
+    run->Lock(directories);
+    return run;
 }
 
 }  // namespace platform

@@ -30,16 +30,17 @@ class CDiskTarget : public COutputTarget {
     explicit CDiskTarget(DiskOptions options = {});
     ~CDiskTarget() override;
 
-    std::unique_ptr<COutputDelivery> Open(const OutputFileRequest& file) override;
-    // Locks the run's directories against other runs until the scope ends,
+    // Locks the run's directories against other runs until the run ends,
     // and removes what dead runs left in them.
-    std::unique_ptr<CRunScope> BeginRun(const std::vector<std::string>& directories) override;
+    std::unique_ptr<COutputRun> BeginRun(const CRunContext& context,
+                                         const std::vector<std::string>& directories) override;
 
     int Failures() const { return m_failures; }
     // Check mode: the paths of the files that are not up to date.
     const std::vector<std::string>& OutOfDate() const { return m_outOfDate; }
 
   private:
+    friend class CDiskRun;
     friend class CDiskDelivery;
 
     DiskOptions m_options;

@@ -2,9 +2,9 @@
 
 namespace platform {
 
-CGeneratedFile::CGeneratedFile(OutputFileRequest request)
+CGeneratedFile::CGeneratedFile(COutputRun& run, OutputFileRequest request)
     : m_request(std::move(request)),
-      m_delivery(CurrentOutputTarget().Open(m_request)),
+      m_delivery(run.Open(m_request)),
       m_piece(new char[kPieceSize]) {}
 
 void CGeneratedFile::WriteAcrossPieces(std::string_view text) {
@@ -57,28 +57,25 @@ void CGeneratedFile::Flush() {
     m_used = 0;
 }
 
-void CGeneratedFile::Close() {
+bool CGeneratedFile::Close() {
     if (!m_delivery)
-        return;
+        return false;
     // The last piece is handed over in place: a small file needs no more.
     if (m_used > 0)
         m_delivery->Take(std::string_view(m_piece.get(), m_used));
-    m_delivery->Finish();
+    const bool written = m_delivery->Finish();
     m_delivery.reset();
     m_piece.reset();
+    return written;
 }
 
 }  // namespace platform
 
-platform::CGeneratedFile OpenGeneratedFile(const std::string& path,
+platform::CGeneratedFile OpenGeneratedFile(platform::COutputRun& run, const std::string& path,
                                            const std::string& directoryField) {
-    return platform::CGeneratedFile({path, directoryField, true});
+    return platform::CGeneratedFile(run, {path, directoryField, true});
 }
 
-platform::CGeneratedFile OpenFileOnce(const std::string& path, const std::string& directoryField) {
-    return platform::CGeneratedFile({path, directoryField, false});
-}
-
-void CloseGeneratedFile(platform::CGeneratedFile& out) {
-    out.Close();
+bool CloseGeneratedFile(platform::CGeneratedFile& out) {
+    return out.Close();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One output file being written, in text mode: each "\n" becomes CR LF and
-// nothing else changes. The bytes go to the current output target in pieces
-// of at most kPieceSize as they are written, so no file is ever held whole.
+// nothing else changes. The bytes go to the run's delivery in pieces of at
+// most kPieceSize as they are written, so no file is ever held whole.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -17,7 +17,7 @@ namespace platform {
 
 class CGeneratedFile {
   public:
-    explicit CGeneratedFile(OutputFileRequest request);
+    CGeneratedFile(COutputRun& run, OutputFileRequest request);
     // Not closed: the file is dropped and the previous one stays.
     ~CGeneratedFile() = default;
     CGeneratedFile(CGeneratedFile&&) = default;
@@ -79,7 +79,8 @@ class CGeneratedFile {
     // Text that changes with the clock (the banner's date): an up-to-date
     // check may leave it out.
     void WriteClockText(std::string_view text);
-    void Close();
+    // True when the file holds what was written; false once its failure is reported.
+    bool Close();
 
     const std::string& Path() const { return m_request.path; }
 
@@ -121,10 +122,8 @@ void Print(CGeneratedFile& out, RuntimeFormat format, const Args&... args) {
 
 }  // namespace platform
 
-// Opens an output file; when its directory is missing, that directory is
-// created (one level) and the open tried once more.
-platform::CGeneratedFile OpenGeneratedFile(const std::string& path,
+// Opens an output file of a run; when its directory is missing, that
+// directory is created (one level) and the open tried once more.
+platform::CGeneratedFile OpenGeneratedFile(platform::COutputRun& run, const std::string& path,
                                            const std::string& directoryField);
-// The same, tried once, without creating the directory.
-platform::CGeneratedFile OpenFileOnce(const std::string& path, const std::string& directoryField);
-void CloseGeneratedFile(platform::CGeneratedFile& out);
+bool CloseGeneratedFile(platform::CGeneratedFile& out);

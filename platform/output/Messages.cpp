@@ -22,17 +22,17 @@ void ReportError(const std::string& text) {
     std::fputc('\n', stderr);
 }
 
-ErrorSink SetErrorSink(ErrorSink sink) {
+ErrorSink InstallErrorSink(ErrorSink sink) {
     ErrorSink previous = std::move(CurrentSink());
     CurrentSink() = std::move(sink);
     return previous;
 }
 
 ErrorCollector::ErrorCollector()
-    : m_previous(SetErrorSink([this](const std::string& text) { m_messages.push_back(text); })) {}
+    : m_previous(InstallErrorSink([this](const std::string& text) { m_messages.push_back(text); })) {}
 
 ErrorCollector::~ErrorCollector() {
-    SetErrorSink(std::move(m_previous));
+    InstallErrorSink(std::move(m_previous));
 }
 
 }  // namespace platform

@@ -9,13 +9,14 @@ namespace platform {
 
 using ErrorSink = std::function<void(const std::string& text)>;
 
-// Delivers one message to the current sink (standard error when none is set).
+// Delivers one message to the installed sink (standard error when none is).
 void ReportError(const std::string& text);
 
 // Installs a sink and returns the previous one.
-ErrorSink SetErrorSink(ErrorSink sink);
+ErrorSink InstallErrorSink(ErrorSink sink);
 
 // Collects every message reported while it lives, then restores the sink.
+// Sink() collects too, for a run that is handed its own.
 class ErrorCollector {
   public:
     ErrorCollector();
@@ -23,6 +24,9 @@ class ErrorCollector {
     ErrorCollector(const ErrorCollector&) = delete;
     ErrorCollector& operator=(const ErrorCollector&) = delete;
 
+    ErrorSink Sink() {
+        return [this](const std::string& text) { m_messages.push_back(text); };
+    }
     const std::vector<std::string>& Messages() const { return m_messages; }
 
   private:

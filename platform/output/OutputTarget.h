@@ -1,7 +1,7 @@
 #pragma once
-// Where generated files go. A target opens one delivery per file; the file's
-// bytes arrive in order, and the delivery either finishes or is dropped (then
-// nothing of it remains). The disk is the target unless another is installed.
+// Where generated files go. A run of a target opens one delivery per file; the
+// file's bytes arrive in order, and the delivery either finishes or is dropped
+// (then nothing of it remains). Deliveries end before their run does.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace platform {
+
+class CRunContext;
 
 struct OutputFileRequest {
     OutputFileRequest(std::string path, std::string directoryField, bool createsDirectory = true,
@@ -34,40 +36,31 @@ class COutputDelivery {
     // Dropped before Finish: the file is left as it was.
     virtual ~COutputDelivery() = default;
     // Marks bytes that change with the clock, before they are taken.
-    virtual void MarkClockBytes(std::uint64_t offset, std::size_t size) {
-        (void)offset;
-        (void)size;
-    }
+    virtual void MarkClockBytes(std::uint64_t offset, std::size_t size) = 0;
     virtual void Take(std::string_view bytes) = 0;
     // The same for a full piece that the delivery may keep while it works on
     // it; gives the piece to fill next.
-    virtual std::unique_ptr<char[]> TakePiece(std::unique_ptr<char[]> piece, std::size_t size) {
-        Take(std::string_view(piece.get(), size));
-        return piece;
-    }
-    virtual void Finish() = 0;
+    virtual std::unique_ptr<char[]> TakePiece(std::unique_ptr<char[]> piece, std::size_t size) = 0;
+    // True when the file holds the bytes; false once its failure is reported.
+    virtual bool Finish() = 0;
 };
 
-// Lives for one generation run (see COutputTarget::BeginRun).
-class CRunScope {
+// One generation run of a target. Whatever it starts (threads, locks) ends
+// with it, whichever way the run ends.
+class COutputRun {
   public:
-    virtual ~CRunScope() = default;
+    virtual ~COutputRun() = default;
+    virtual std::unique_ptr<COutputDelivery> Open(const OutputFileRequest& file) = 0;
 };
 
 class COutputTarget {
   public:
     virtual ~COutputTarget() = default;
-    virtual std::unique_ptr<COutputDelivery> Open(const OutputFileRequest& file) = 0;
-    // Called before the files of a run, with the directory fields it writes into.
-    virtual std::unique_ptr<CRunScope> BeginRun(const std::vector<std::string>& directories) {
-        (void)directories;
-        return nullptr;
-    }
+    // A run that writes into the given directory fields, with the context's
+    // file system and error sink. The context outlives the run.
+    virtual std::unique_ptr<COutputRun> BeginRun(const CRunContext& context,
+                                                 const std::vector<std::string>& directories) = 0;
 };
-
-// Installs a target (null: the disk) and returns the previous one.
-COutputTarget* SetOutputTarget(COutputTarget* target);
-COutputTarget& CurrentOutputTarget();
 
 // Keeps every finished file in memory, in the order they were finished.
 class CMemoryTarget : public COutputTarget {
@@ -77,7 +70,8 @@ class CMemoryTarget : public COutputTarget {
         std::string bytes;
     };
 
-    std::unique_ptr<COutputDelivery> Open(const OutputFileRequest& file) override;
+    std::unique_ptr<COutputRun> BeginRun(const CRunContext& context,
+                                         const std::vector<std::string>& directories) override;
 
     const std::vector<File>& Files() const { return m_files; }
     // The bytes of the last file finished with this path, or "" when there is none.

@@ -2,8 +2,8 @@
 
 namespace platform {
 
-CPieceWriter::CPieceWriter(FileSystem& files, int fd, std::size_t pieceSize)
-    : m_files(files), m_fd(fd), m_pieceSize(pieceSize) {
+CPieceWriter::CPieceWriter(FileSystem& files, FileHandle file, std::size_t pieceSize)
+    : m_files(files), m_file(file), m_pieceSize(pieceSize) {
     // The thread never allocates: running out of memory there could not be reported.
     m_free.reserve(kMostPieces);
     m_thread = std::thread([this] { Run(); });
@@ -33,7 +33,7 @@ std::unique_ptr<char[]> CPieceWriter::Write(std::unique_ptr<char[]> piece, std::
     return next;
 }
 
-int CPieceWriter::Drain() {
+Result CPieceWriter::Drain() {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [this] { return m_queue.empty() && !m_writing; });
     return m_error;
@@ -48,18 +48,18 @@ void CPieceWriter::Run() {
         auto [piece, size] = std::move(m_queue.front());
         m_queue.pop_front();
         m_writing = true;
-        const bool failed = m_error != 0;
+        const bool failed = m_error.Failed();
         lock.unlock();
         // After a failure the rest is not written: the file is given up anyway.
-        int error = failed ? 0 : m_files.Write(m_fd, piece.get(), size);
+        Result written = failed ? Result() : m_files.Write(m_file, piece.get(), size);
         // Handing the pages to the disk as they come spares the replace, which
         // would otherwise do it for the whole file at once.
-        if (error == 0 && !failed)
-            m_files.StartWriteBack(m_fd, static_cast<off_t>(m_written), static_cast<off_t>(size));
+        if (!written.Failed() && !failed)
+            m_files.StartWriteBack(m_file, m_written, size);
         m_written += size;
         lock.lock();
-        if (error != 0)
-            m_error = error;
+        if (written.Failed())
+            m_error = written;
         m_writing = false;
         m_free.push_back(std::move(piece));
         m_changed.notify_all();

@@ -3,6 +3,7 @@
 // disk takes one piece while the next is being generated.
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -10,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/Files.h"
+#include "platform/host/FileSystem.h"
 
 namespace platform {
 
 class CPieceWriter {
   public:
-    CPieceWriter(FileSystem& files, int fd, std::size_t pieceSize);
+    CPieceWriter(FileSystem& files, FileHandle file, std::size_t pieceSize);
     // Stops the thread; pieces not yet written are dropped.
     ~CPieceWriter();
     CPieceWriter(const CPieceWriter&) = delete;
@@ -25,8 +26,8 @@ class CPieceWriter {
     // Hands a full piece over and gives an empty one to fill next, waiting
     // while every piece is still on its way.
     std::unique_ptr<char[]> Write(std::unique_ptr<char[]> piece, std::size_t size);
-    // Waits until every piece handed over is written; 0 or the first error.
-    int Drain();
+    // Waits until every piece handed over is written; the first failure, if any.
+    Result Drain();
 
   private:
     void Run();
@@ -34,7 +35,7 @@ class CPieceWriter {
     static constexpr int kMostPieces = 3;
 
     FileSystem& m_files;
-    const int m_fd;
+    const FileHandle m_file;
     const std::size_t m_pieceSize;
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -43,8 +44,8 @@ class CPieceWriter {
     int m_allocated = 0;
     bool m_writing = false;
     bool m_stop = false;
-    int m_error = 0;
-    std::size_t m_written = 0;
+    Result m_error;
+    std::uint64_t m_written = 0;
     std::thread m_thread;
 };
 

@@ -34,17 +34,17 @@ void TraceText(const std::string& text) {
         std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-TraceSink SetTraceSink(TraceSink sink) {
+TraceSink InstallTraceSink(TraceSink sink) {
     TraceSink previous = std::move(CurrentSink());
     CurrentSink() = std::move(sink);
     return previous;
 }
 
 TraceRecorder::TraceRecorder()
-    : m_previous(SetTraceSink([this](const std::string& text) { m_lines.push_back(text); })) {}
+    : m_previous(InstallTraceSink([this](const std::string& text) { m_lines.push_back(text); })) {}
 
 TraceRecorder::~TraceRecorder() {
-    SetTraceSink(std::move(m_previous));
+    InstallTraceSink(std::move(m_previous));
 }
 
 }  // namespace platform

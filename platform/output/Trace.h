@@ -21,7 +21,7 @@ void Trace(std::string_view format, const Args&... args) {
         TraceText(Format(format, args...));
 }
 
-TraceSink SetTraceSink(TraceSink sink);
+TraceSink InstallTraceSink(TraceSink sink);
 
 // Records every trace text while it lives, then restores the sink.
 class TraceRecorder {

@@ -95,7 +95,7 @@ struct Harness {
   private:
     platform::Scoped<platform::InstallFileSystem> m_files{&files};
     platform::Scoped<platform::SetOutputTarget> m_target{&capture};
-    platform::Scoped<platform::SetErrorSink> m_errors{
+    platform::Scoped<platform::InstallErrorSink> m_errors{
         [this](const std::string& text) { errors += text + "\n"; }};
 };
 

@@ -76,7 +76,7 @@ class ProgramSession {
   private:
     platform::Scoped<gui::InstallDialogHost> m_dialogHost{&m_dialogs};
     // Gives back the sink the session found; the program's own is set in between.
-    platform::Scoped<platform::SetErrorSink> m_errorSink{nullptr};
+    platform::Scoped<platform::InstallErrorSink> m_errorSink{nullptr};
     ProgramGlobals m_globals;
 };
 

@@ -1,0 +1,50 @@
+#pragma once
+// Reads a file in text mode: each line with its line end turned into "\n"
+// (from CR LF or a lone LF); lines of any length are read whole.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/host/FileSystem.h"
+
+namespace platform {
+
+class TextReader {
+  public:
+    // A line longer than the window is given in parts (NextLinePart), so that
+    // reading never holds more than two windows of the file.
+    static constexpr std::size_t kWindow = 65536;
+
+    explicit TextReader(FileSystem& files, std::size_t window = kWindow)
+        : m_files(files), m_window(window < 2 ? 2 : window) {}
+    ~TextReader();
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    // Gives "" when the file is open, else the reason.
+    std::string Open(std::string_view windowsPath);
+    // The next line, with "\n" where the file had a line end; false at the end.
+    bool ReadLine(std::string& line);
+    // The same without a copy: text is the line without its line end and stays
+    // valid until the next call.
+    bool NextLine(std::string_view& text, bool& hadLineEnd);
+    // The next line, or the next part of it: more is true when the line goes on
+    // in the next part. A part never ends between the CR and LF of a line end.
+    bool NextLinePart(std::string_view& text, bool& hadLineEnd, bool& more);
+    // "" unless a read failed; the reason then.
+    const std::string& Failure() const { return m_failure; }
+
+  private:
+    bool Fill();
+
+    FileSystem& m_files;
+    const std::size_t m_window;
+    FileHandle m_file;
+    std::string m_buffer;
+    std::size_t m_start = 0;
+    bool m_atEnd = false;
+    std::string m_failure;
+    std::string m_longLine;  // NextLine's line when it came in parts
+};
+
+}  // namespace platform

@@ -1,0 +1,264 @@
+// The file system of a POSIX host.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/host/FileSystem.h"
+#include "platform/host/Paths.h"
+
+namespace platform {
+
+namespace {
+
+FileError ErrorOf(int code) {
+    switch (code) {
+        case ENOENT:
+            return FileError::NotFound;
+        case EEXIST:
+            return FileError::AlreadyExists;
+        case EISDIR:
+            return FileError::IsDirectory;
+        case ENOTDIR:
+            return FileError::NotDirectory;
+        case EINVAL:
+            return FileError::InvalidPath;
+        default:
+            return FileError::Other;
+    }
+}
+
+Result Failed(int code) {
+    return Result(ErrorOf(code), code);
+}
+
+Result FromErrno() {
+    return Failed(errno);
+}
+
+Result Done(int status) {
+    return status == 0 ? Result() : FromErrno();
+}
+
+int Descriptor(FileHandle file) {
+    return static_cast<int>(file.Value());
+}
+
+// The permission bits a new file does not get.
+mode_t CreationMask() {
+    // Setting the mask is the only other way to read it, and for that moment
+    // every thread would create files with none.
+    int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char status[4096];
+        ssize_t got = ::read(fd, status, sizeof status - 1);
+        ::close(fd);
+        if (got > 0) {
+            status[got] = '\0';
+            if (const char* line = std::strstr(status, "\nUmask:"))
+                return static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8) & 0777);
+        }
+    }
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+class PosixFileSystem final : public FileSystem {
+  public:
+    Result MakeDirectory(const std::string& path) override {
+        return Done(::mkdir(path.c_str(), 0777));
+    }
+
+    Result Status(const std::string& path, FileStatus& status) override {
+        status = FileStatus{};
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0)
+            return errno == ENOENT ? Result() : FromErrno();
+        status.exists = true;
+        status.regular = S_ISREG(st.st_mode);
+        status.directory = S_ISDIR(st.st_mode);
+        status.permissions.bits = st.st_mode & 07777;
+        status.identity = {static_cast<std::uint64_t>(st.st_dev),
+                           static_cast<std::uint64_t>(st.st_ino)};
+        status.size = static_cast<std::uint64_t>(st.st_size);
+        // A file without any write permission counts as write-protected, also for root.
+        status.writable = (st.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
+        return Result();
+    }
+
+    Result Status(const std::string& path, LinkStatus& status) override {
+        status = LinkStatus{};
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0)
+            return errno == ENOENT || errno == ENOTDIR ? Result() : FromErrno();
+        status.exists = true;
+        status.symbolicLink = S_ISLNK(st.st_mode);
+        status.ownedByUserOrRoot = st.st_uid == ::geteuid() || st.st_uid == 0;
+        return Result();
+    }
+
+    Result ListDirectory(const std::string& path, std::vector<std::string>& names) override {
+        names.clear();
+        DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
+        if (dir == nullptr)
+            return FromErrno();
+        errno = 0;
+        while (dirent* entry = ::readdir(dir)) {
+            std::string_view name = entry->d_name;
+            if (name != "." && name != "..")
+                names.emplace_back(name);
+        }
+        int error = errno;
+        ::closedir(dir);
+        return error == 0 ? Result() : Failed(error);
+    }
+
+    Result CreateTemporary(const std::string& directory, const std::string& pattern,
+                           const Permissions* kept, FileHandle& file,
+                           std::string& temporaryPath) override {
+        file = FileHandle();
+        std::string path = JoinHostPath(directory, pattern);
+        std::vector<char> buffer(path.begin(), path.end());
+        buffer.push_back('\0');
+        int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+        if (fd < 0)
+            return FromErrno();
+        temporaryPath.assign(buffer.data());
+        // Set-id and sticky bits are not carried over: the new file is not
+        // the one they were given to.
+        const mode_t permissions = kept != nullptr ? static_cast<mode_t>(kept->bits & 0777)
+                                                   : 0666 & ~CreationMask();
+        if (::fchmod(fd, permissions) != 0) {
+            int error = errno;
+            ::close(fd);
+            ::unlink(temporaryPath.c_str());
+            return Failed(error);
+        }
+        file = FileHandle(fd);
+        return Result();
+    }
+
+    Result Write(FileHandle file, const char* data, std::size_t size) override {
+        while (size > 0) {
+            ssize_t written = ::write(Descriptor(file), data, size);
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return FromErrno();
+            }
+            data += written;
+            size -= static_cast<std::size_t>(written);
+        }
+        return Result();
+    }
+
+    Result StartWriteBack(FileHandle file, std::uint64_t offset, std::uint64_t size) override {
+        return Done(::sync_file_range(Descriptor(file), static_cast<off_t>(offset),
+                                      static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE));
+    }
+
+    Result Close(FileHandle file) override { return Done(::close(Descriptor(file))); }
+
+    Result Replace(const std::string& from, const std::string& to) override {
+        return Done(::rename(from.c_str(), to.c_str()));
+    }
+
+    Result Remove(const std::string& path) override { return Done(::unlink(path.c_str())); }
+
+    Result OpenForReading(const std::string& path, FileHandle& file) override {
+        file = FileHandle();
+        // Non-blocking, so that a FIFO cannot hold the open; refused below anyway.
+        int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return FromErrno();
+        struct stat st;
+        Result result;
+        if (::fstat(fd, &st) != 0)
+            result = FromErrno();
+        else if (S_ISDIR(st.st_mode))
+            result = Failed(EISDIR);
+        else if (!S_ISREG(st.st_mode))
+            result = Result(FileError::NotRegularFile, 0);
+        else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+            result = FromErrno();
+        if (result.Failed())
+            ::close(fd);
+        else
+            file = FileHandle(fd);
+        return result;
+    }
+
+    Result Read(FileHandle file, char* data, std::size_t size, std::size_t& got) override {
+        got = 0;
+        for (;;) {
+            ssize_t n = ::read(Descriptor(file), data, size);
+            if (n >= 0) {
+                got = static_cast<std::size_t>(n);
+                return Result();
+            }
+            if (errno != EINTR)
+                return FromErrno();
+        }
+    }
+
+    Result LockDirectory(const std::string& path, FileHandle& lock) override {
+        lock = FileHandle();
+        int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return FromErrno();
+        while (::flock(fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                int error = errno;
+                ::close(fd);
+                return Failed(error);
+            }
+        }
+        lock = FileHandle(fd);
+        return Result();
+    }
+
+    Result MakeSymbolicLink(const std::string& target, const std::string& linkPath) override {
+        return Done(::symlink(target.c_str(), linkPath.c_str()));
+    }
+};
+
+}  // namespace
+
+FileSystem& HostFileSystem() {
+    static PosixFileSystem host;
+    return host;
+}
+
+int HostCodeOf(FileError failure) {
+    switch (failure) {
+        case FileError::None:
+        case FileError::NotRegularFile:
+            return 0;
+        case FileError::NotFound:
+            return ENOENT;
+        case FileError::AlreadyExists:
+            return EEXIST;
+        case FileError::IsDirectory:
+            return EISDIR;
+        case FileError::NotDirectory:
+            return ENOTDIR;
+        case FileError::InvalidPath:
+            return EINVAL;
+        case FileError::Other:
+            break;
+    }
+    return EIO;
+}
+
+std::string HostReasonText(int hostCode) {
+    return std::strerror(hostCode);
+}
+
+}  // namespace platform
