@@ -2,14 +2,17 @@
 // whole, leaves no temporary file, is reported with its path, and the run goes on.
 #include <cerrno>
 #include <map>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
+#include "generator/GenerationRun.h"
 #include "model/Wizard.h"
-#include "platform/host/Files.h"
-#include "platform/host/Scoped.h"
+#include "platform/host/FileSystem.h"
 #include "platform/output/GeneratedFile.h"
 #include "platform/output/Messages.h"
+#include "platform/output/RunContext.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/Models.h"
 #include "tests/support/TempDir.h"
 
@@ -24,58 +27,75 @@ namespace {
 enum class Step { MakeDirectory, Create, Write, Close, Replace };
 
 // Fails the n-th call of one step for the file whose host path ends in target.
-class FailingFileSystem : public platform::FileSystem {
+class FailingFileSystem : public testing_support::ForwardingFileSystem {
   public:
     FailingFileSystem(Step step, int nth, std::string target, int error)
         : m_step(step), m_nth(nth), m_target(std::move(target)), m_error(error) {}
 
-    int MakeDirectory(const std::string& path) override {
+    platform::Result MakeDirectory(const std::string& path) override {
         if (Fails(Step::MakeDirectory, true))
-            return m_error;
-        return FileSystem::MakeDirectory(path);
+            return Failure();
+        return ForwardingFileSystem::MakeDirectory(path);
     }
-    using FileSystem::Status;
+    using ForwardingFileSystem::Status;
     // Asked once for each file before it is written.
-    int Status(const std::string& path, platform::FileStatus& status) override {
+    platform::Result Status(const std::string& path, platform::FileStatus& status) override {
         m_current = path.ends_with(m_target);
-        return FileSystem::Status(path, status);
+        return ForwardingFileSystem::Status(path, status);
     }
-    int CreateTemporary(const std::string& directory, const std::string& pattern,
-                        mode_t permissions, int& fd, std::string& temporaryPath) override {
+    platform::Result CreateTemporary(const std::string& directory, const std::string& pattern,
+                                     const platform::Permissions* kept, platform::FileHandle& file,
+                                     std::string& temporaryPath) override {
         if (Fails(Step::Create, m_current))
-            return m_error;
-        int error = FileSystem::CreateTemporary(directory, pattern, permissions, fd, temporaryPath);
-        if (error == 0)
-            m_watched[fd] = m_current;
-        return error;
+            return Failure();
+        platform::Result created =
+            ForwardingFileSystem::CreateTemporary(directory, pattern, kept, file, temporaryPath);
+        if (!created.Failed())
+            m_watched[file.Value()] = m_current;
+        return created;
     }
-    int Write(int fd, const char* data, std::size_t size) override {
-        if (Fails(Step::Write, m_watched[fd]))
-            return m_error;
-        return FileSystem::Write(fd, data, size);
+    platform::Result Write(platform::FileHandle file, const char* data,
+                           std::size_t size) override {
+        if (Fails(Step::Write, Watched(file)))
+            return Failure();
+        return ForwardingFileSystem::Write(file, data, size);
     }
-    int Close(int fd) override {
-        bool fails = Fails(Step::Close, m_watched[fd]);
-        m_watched.erase(fd);
-        int error = FileSystem::Close(fd);
-        return fails ? m_error : error;
+    platform::Result Close(platform::FileHandle file) override {
+        bool fails = Fails(Step::Close, Watched(file));
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_watched.erase(file.Value());
+        }
+        platform::Result closed = ForwardingFileSystem::Close(file);
+        return fails ? Failure() : closed;
     }
-    int Replace(const std::string& from, const std::string& to) override {
+    platform::Result Replace(const std::string& from, const std::string& to) override {
         if (Fails(Step::Replace, to.ends_with(m_target)))
-            return m_error;
-        return FileSystem::Replace(from, to);
+            return Failure();
+        return ForwardingFileSystem::Replace(from, to);
     }
 
   private:
-    bool Fails(Step step, bool watched) { return watched && step == m_step && ++m_calls == m_nth; }
+    // Pieces are written on a thread of their own.
+    bool Fails(Step step, bool watched) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return watched && step == m_step && ++m_calls == m_nth;
+    }
+    bool Watched(platform::FileHandle file) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto found = m_watched.find(file.Value());
+        return found != m_watched.end() && found->second;
+    }
+    platform::Result Failure() const { return platform::Result(platform::FileError::Other, m_error); }
 
     Step m_step;
     int m_nth;
     std::string m_target;
     int m_error;
+    std::mutex m_mutex;
     int m_calls = 0;
     bool m_current = false;
-    std::map<int, bool> m_watched;
+    std::map<std::intptr_t, bool> m_watched;
 };
 
 CWizard Model(const std::string& pipeTimeout) {
@@ -109,7 +129,7 @@ TEST(FaultInjection, AFailedStepLeavesThePreviousFileWholeAndTheRunGoesOn) {
         {"first write", Step::Write, 1, ENOSPC, "No space left on device"},
         {"second write", Step::Write, 2, ENOSPC, "No space left on device"},
         {"last write", Step::Write, 4, EIO, "Input/output error"},
-        {"close", Step::Close, 1, EDQUOT, "Disk quota exceeded"},
+        {"close", Step::Close, 1, ENOSPC, "No space left on device"},
         {"replace", Step::Replace, 1, EXDEV, "Invalid cross-device link"},
     };
     for (const Case& c : cases) {
@@ -121,10 +141,7 @@ TEST(FaultInjection, AFailedStepLeavesThePreviousFileWholeAndTheRunGoesOn) {
 
         FailingFileSystem failing(c.step, c.nth, "inc/VarnokAlpha.h", c.error);
         platform::ErrorCollector errors;
-        {
-            platform::Scoped<platform::InstallFileSystem> files(&failing);
-            Model("2").GenerateAll();
-        }
+        GenerateAll(Model("2"), platform::InstalledContext().WithFiles(failing));
 
         EXPECT_EQ(
             errors.Messages(),
@@ -145,10 +162,7 @@ TEST(FaultInjection, DirectoryThatCannotBeMadeIsReportedForEachFileAndDoesNotHan
     platform::ErrorCollector errors;
     CWizard model = Model("1");
     model.FullPathSource = "missing\\src";
-    {
-        platform::Scoped<platform::InstallFileSystem> files(&failing);
-        model.GenerateAll();
-    }
+    GenerateAll(model, platform::InstalledContext().WithFiles(failing));
 
     // The first directory to make is the project file's, and that fails; the
     // source directory's parent is missing.

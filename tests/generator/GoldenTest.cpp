@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host/Clock.h"
-#include "platform/host/Scoped.h"
+#include "generator/GenerationRun.h"
 #include "platform/output/Messages.h"
+#include "platform/output/RunContext.h"
 #include "tests/generator/GoldenCases.h"
 #include "tests/support/TempDir.h"
 
@@ -39,14 +39,15 @@ bool Regenerating() {
 }  // namespace
 
 TEST(Golden, GeneratedFilesMatchByteForByte) {
-    platform::Scoped<platform::SetClock> clock([] { return kGoldenTime; });
+    const platform::CRunContext context =
+        platform::InstalledContext().WithClock([] { return kGoldenTime; });
     for (GoldenCase& golden : GoldenCases()) {
         SCOPED_TRACE(golden.name);
         TempDir dir;
         {
             ScopedCurrentDirectory cwd(dir.Path());
             platform::ErrorCollector errors;
-            golden.model.GenerateAll();
+            GenerateAll(golden.model, context);
             EXPECT_EQ(errors.Messages(), std::vector<std::string>{});
         }
         fs::path expectedRoot = kGoldenRoot / golden.name;

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host/Scoped.h"
+#include "generator/GenerationRun.h"
 #include "platform/output/OutputTarget.h"
+#include "platform/output/RunContext.h"
 #include "tests/support/Models.h"
 
 using testing_support::ModelIn;
@@ -11,10 +12,7 @@ using testing_support::ModelIn;
 TEST(OutputFiles, TheRunWritesEachRowsPathInTableOrder) {
     CWizard model = ModelIn("Alpha", "C:\\Inc", "C:\\Src", "C:\\Ifc");
     platform::CMemoryTarget memory;
-    {
-        platform::Scoped<platform::SetOutputTarget> target(&memory);
-        model.GenerateAll();
-    }
+    GenerateAll(model, platform::CRunContext(memory));
     std::vector<std::string> written;
     for (const platform::CMemoryTarget::File& file : memory.Files())
         written.push_back(file.path);

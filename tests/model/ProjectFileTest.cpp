@@ -1,13 +1,13 @@
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "model/Wizard.h"
-#include "platform/host/Files.h"
 #include "platform/host/Scoped.h"
+#include "platform/host/TextReader.h"
+#include "platform/output/RunContext.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "platform/output/Messages.h"
 #include "platform/output/Trace.h"
 #include "tests/support/ModelExpect.h"
@@ -330,16 +330,20 @@ TEST(ProjectFile, UnreadableFileIsReportedAndChangesNothing) {
 
 // With a listener the reason comes along; the message stays the same.
 TEST(ProjectFile, AListenerIsToldWhyAFileCannotBeRead) {
-    class Failing : public platform::FileSystem {
+    class Failing : public testing_support::ForwardingFileSystem {
       public:
-        int OpenForReading(const std::string& path, int& fd) override {
+        platform::Result OpenForReading(const std::string& path,
+                                        platform::FileHandle& file) override {
             if (path.ends_with("locked.pid"))
-                return EACCES;
-            return FileSystem::OpenForReading(path, fd);
+                return platform::Result(platform::FileError::Other, EACCES);
+            return ForwardingFileSystem::OpenForReading(path, file);
         }
-        long Read(int, char*, std::size_t) override { return -EIO; }
+        platform::Result Read(platform::FileHandle, char*, std::size_t, std::size_t&) override {
+            return platform::Result(platform::FileError::Other, EIO);
+        }
     } failing;
-    platform::Scoped<platform::InstallFileSystem> files(&failing);
+    const platform::CRunContext context = platform::InstalledContext().WithFiles(failing);
+    platform::Scoped<platform::InstallContext> installed(&context);
     TempDir dir;
     testing_support::WriteBytes(dir / "p.pid", "[General]\r\n");
     struct Case {

@@ -20,11 +20,11 @@ using testing_support::WrittenBytes;
 namespace {
 
 // Records where the clock bytes were marked and how the bytes arrived.
-class CRecordingTarget : public platform::COutputTarget {
+class CRecordingRun : public platform::COutputRun {
   public:
     class CDelivery : public platform::COutputDelivery {
       public:
-        explicit CDelivery(CRecordingTarget& target) : m_target(target) {}
+        explicit CDelivery(CRecordingRun& target) : m_target(target) {}
         void MarkClockBytes(std::uint64_t offset, std::size_t size) override {
             // The marked bytes have not left yet.
             EXPECT_GE(offset, m_target.bytes.size());
@@ -35,10 +35,18 @@ class CRecordingTarget : public platform::COutputTarget {
             m_target.bytes += bytes;
             ++m_target.pieces;
         }
-        void Finish() override { m_target.finished = true; }
+        std::unique_ptr<char[]> TakePiece(std::unique_ptr<char[]> piece,
+                                          std::size_t size) override {
+            Take(std::string_view(piece.get(), size));
+            return piece;
+        }
+        bool Finish() override {
+            m_target.finished = true;
+            return true;
+        }
 
       private:
-        CRecordingTarget& m_target;
+        CRecordingRun& m_target;
     };
 
     std::unique_ptr<platform::COutputDelivery> Open(const platform::OutputFileRequest&) override {
@@ -85,9 +93,8 @@ TEST(GeneratedFile, TextModeHoldsAcrossPieceBoundaries) {
     for (std::size_t before : {piece - 2, piece - 1, piece, 2 * piece - 1}) {
         SCOPED_TRACE(before);
         const std::string text = std::string(before, 'x') + "\n\ny\n";
-        CRecordingTarget recording;
-        platform::Scoped<platform::SetOutputTarget> target(&recording);
-        CGeneratedFile out({"x", "d", true});
+        CRecordingRun recording;
+        CGeneratedFile out(recording, {"x", "d", true});
         // In several writes and in one: the same bytes.
         out.Write(text.substr(0, before / 2));
         out.Write(text.substr(before / 2));
@@ -177,10 +184,9 @@ TEST(GeneratedFile, APrintFormatThatDoesNotFitItsArgumentsDoesNotCompile) {
 }
 
 TEST(GeneratedFile, ClockTextIsMarkedBeforeItLeavesAndADroppedFileIsNeverFinished) {
-    CRecordingTarget recording;
-    platform::Scoped<platform::SetOutputTarget> target(&recording);
+    CRecordingRun recording;
     {
-        CGeneratedFile out({"x", "d", true});
+        CGeneratedFile out(recording, {"x", "d", true});
         // Close enough to the end of a piece that the clock text would straddle it.
         out.Write(std::string(CGeneratedFile::kPieceSize - 3, 'a'));
         out.WriteClockText("12:00\n");
@@ -192,10 +198,9 @@ TEST(GeneratedFile, ClockTextIsMarkedBeforeItLeavesAndADroppedFileIsNeverFinishe
     EXPECT_EQ(recording.marks[0].second, 7u);
     EXPECT_EQ(recording.bytes.substr(recording.marks[0].first), "12:00\r\nz");
 
-    CRecordingTarget dropped;
-    platform::Scoped<platform::SetOutputTarget> other(&dropped);
+    CRecordingRun dropped;
     {
-        CGeneratedFile out({"y", "d", true});
+        CGeneratedFile out(dropped, {"y", "d", true});
         out.Write(std::string(3 * CGeneratedFile::kPieceSize, 'b'));
     }
     EXPECT_FALSE(dropped.finished);

@@ -3,17 +3,18 @@
 #include <functional>
 #include <string>
 
-#include "platform/host/Scoped.h"
 #include "platform/output/GeneratedFile.h"
 #include "platform/output/OutputTarget.h"
+#include "platform/output/RunContext.h"
 
 namespace testing_support {
 
 // The bytes that write puts into one generated file.
 inline std::string WrittenBytes(const std::function<void(platform::CGeneratedFile&)>& write) {
     platform::CMemoryTarget memory;
-    platform::Scoped<platform::SetOutputTarget> target(&memory);
-    platform::CGeneratedFile out({"x", "d", true});
+    const platform::CRunContext context(memory);
+    std::unique_ptr<platform::COutputRun> run = memory.BeginRun(context, {});
+    platform::CGeneratedFile out(*run, {"x", "d", true});
     write(out);
     out.Close();
     return memory.BytesOf("x");

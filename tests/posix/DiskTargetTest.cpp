@@ -6,15 +6,21 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
-#include "platform/host/Files.h"
-#include "platform/host/Scoped.h"
+#include "platform/host/FileSystem.h"
+#include "platform/host/Paths.h"
 #include "platform/output/GeneratedFile.h"
 #include "platform/output/Messages.h"
+#include "platform/output/RunContext.h"
 #include "platform/output/TemporaryFiles.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -44,9 +50,10 @@ Written Write(const std::string& path, const std::string& bytes,
               const std::string& directoryField = ".", bool createsDirectory = false,
               DiskOptions options = {}) {
     platform::CDiskTarget disk(options);
-    platform::Scoped<platform::SetOutputTarget> target(&disk);
     platform::ErrorCollector errors;
-    platform::CGeneratedFile out({path, directoryField, createsDirectory});
+    const platform::CRunContext context(disk);
+    std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {});
+    platform::CGeneratedFile out(*run, {path, directoryField, createsDirectory});
     out.Write(bytes);
     out.Close();
     return {errors.Messages(), disk.OutOfDate()};
@@ -126,11 +133,12 @@ TEST(DiskTarget, PathsAndNamesOfEveryLegalLengthAreUsedWhole) {
     std::string deep;
     for (int level = 0; level < 20; ++level) {
         deep += (level ? "\\" : "") + std::string(200, static_cast<char>('a' + level));
-        ASSERT_EQ(platform::MakeDirectory(deep), 0);
+        platform::FileSystem& files = platform::HostFileSystem();
+        ASSERT_FALSE(files.MakeDirectory(platform::HostPath(files, deep)).Failed());
     }
     ASSERT_GT(deep.size(), 4000u);
     EXPECT_EQ(Errors(deep + "\\f.txt", "x"), std::vector<std::string>{});
-    EXPECT_EQ(ReadBytes(platform::HostPath(deep + "\\f.txt")), "x");
+    EXPECT_EQ(ReadBytes(platform::HostPath(platform::HostFileSystem(), deep + "\\f.txt")), "x");
 
     // The temporary's name is short whatever the target's: every name the
     // directory takes can be written.
@@ -192,8 +200,9 @@ TEST(DiskTarget, ClockBytesCountOnlyWhenAskedTo) {
         options.mode = DiskOptions::Mode::Check;
         options.clockBytesCount = clockBytesCount;
         platform::CDiskTarget disk(options);
-        platform::Scoped<platform::SetOutputTarget> target(&disk);
-        platform::CGeneratedFile out({"f.txt", ".", false});
+        const platform::CRunContext context(disk);
+        std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {});
+        platform::CGeneratedFile out(*run, {"f.txt", ".", false});
         out.Write("head\n");
         out.WriteClockText(clock);
         out.Write("tail\n");
@@ -214,8 +223,9 @@ TEST(DiskTarget, ADroppedFileLeavesThePreviousOneAndNoTemporary) {
     WriteBytes("f.txt", "previous");
     {
         platform::CDiskTarget disk;
-        platform::Scoped<platform::SetOutputTarget> target(&disk);
-        platform::CGeneratedFile out({"f.txt", ".", false});
+        const platform::CRunContext context(disk);
+        std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {});
+        platform::CGeneratedFile out(*run, {"f.txt", ".", false});
         out.Write(std::string(3 * platform::CGeneratedFile::kPieceSize, 'x'));
     }
     EXPECT_EQ(ReadBytes("f.txt"), "previous");
@@ -244,28 +254,35 @@ TEST(DiskTarget, ARunRemovesTheTemporariesOfDeadRunsOnly) {
     // Without the directory's lock nothing is removed: the owner of a name may
     // be alive where its process id means something else.
     {
-        class CNoLocks : public platform::FileSystem {
-            int LockDirectory(const std::string&, int&) override { return EACCES; }
+        class CNoLocks : public testing_support::ForwardingFileSystem {
+            platform::Result LockDirectory(const std::string&, platform::FileHandle&) override {
+                return platform::Result(platform::FileError::Other, EACCES);
+            }
         } noLocks;
-        platform::Scoped<platform::InstallFileSystem> files(&noLocks);
         platform::CDiskTarget disk;
-        auto run = disk.BeginRun({dir.Path()});
+        const platform::CRunContext context(disk, noLocks);
+        auto run = disk.BeginRun(context, {dir.Path()});
     }
     EXPECT_EQ(ListDirectory(dir.Path()).size(), 4u);
 
     platform::CDiskTarget disk;
-    { auto run = disk.BeginRun({dir.Path()}); }
+    {
+        const platform::CRunContext context(disk);
+        auto run = disk.BeginRun(context, {dir.Path()});
+    }
     EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{live, ".morvalen-x"}));
 }
 
 namespace {
 
 // Writes stdafx.h as the generator does: listed, and included, as "StdAfx.h".
-Written WriteHeader(const std::string& bytes, DiskOptions options = {}) {
+Written WriteHeader(const std::string& bytes, DiskOptions options = {},
+                    platform::FileSystem& files = platform::HostFileSystem()) {
     platform::CDiskTarget disk(options);
-    platform::Scoped<platform::SetOutputTarget> target(&disk);
     platform::ErrorCollector errors;
-    platform::CGeneratedFile out({"src\\stdafx.h", "src", true, "StdAfx.h"});
+    const platform::CRunContext context(disk, files);
+    std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {});
+    platform::CGeneratedFile out(*run, {"src\\stdafx.h", "src", true, "StdAfx.h"});
     out.Write(bytes);
     out.Close();
     return {errors.Messages(), disk.OutOfDate()};
@@ -341,17 +358,20 @@ TEST(DiskTarget, TheListedSpellingNamesTheFileWhereCaseCounts) {
 // The link is made through the file-system door: where case is ignored the
 // other spelling is found and nothing is made; a refusal is reported.
 TEST(DiskTarget, TheSecondNameGoesThroughTheFileSystemDoor) {
-    class Door : public platform::FileSystem {
+    class Door : public testing_support::ForwardingFileSystem {
       public:
-        using FileSystem::Status;
-        int Status(const std::string& path, platform::LinkStatus& status) override {
+        using ForwardingFileSystem::Status;
+        platform::Result Status(const std::string& path, platform::LinkStatus& status) override {
             if (ignoresCase && path.ends_with("StdAfx.h"))
-                return FileSystem::Status(path.substr(0, path.size() - 8) + "stdafx.h", status);
-            return FileSystem::Status(path, status);
+                return ForwardingFileSystem::Status(path.substr(0, path.size() - 8) + "stdafx.h",
+                                                    status);
+            return ForwardingFileSystem::Status(path, status);
         }
-        int MakeSymbolicLink(const std::string& target, const std::string& linkPath) override {
+        platform::Result MakeSymbolicLink(const std::string& target,
+                                          const std::string& linkPath) override {
             links.push_back(linkPath + " -> " + target);
-            return refusal != 0 ? refusal : FileSystem::MakeSymbolicLink(target, linkPath);
+            return refusal != 0 ? platform::Result(platform::FileError::Other, refusal)
+                                : ForwardingFileSystem::MakeSymbolicLink(target, linkPath);
         }
         bool ignoresCase = false;
         int refusal = 0;
@@ -362,8 +382,7 @@ TEST(DiskTarget, TheSecondNameGoesThroughTheFileSystemDoor) {
         ScopedCurrentDirectory cwd(dir.Path());
         Door door;
         door.ignoresCase = true;
-        platform::Scoped<platform::InstallFileSystem> files(&door);
-        EXPECT_EQ(WriteHeader("h\n").errors, std::vector<std::string>{});
+        EXPECT_EQ(WriteHeader("h\n", {}, door).errors, std::vector<std::string>{});
         EXPECT_EQ(door.links, std::vector<std::string>{});
     }
     {
@@ -371,8 +390,8 @@ TEST(DiskTarget, TheSecondNameGoesThroughTheFileSystemDoor) {
         ScopedCurrentDirectory cwd(dir.Path());
         Door door;
         door.refusal = EPERM;
-        platform::Scoped<platform::InstallFileSystem> files(&door);
-        EXPECT_EQ(WriteHeader("h\n").errors, Error("src\\StdAfx.h", "Operation not permitted"));
+        EXPECT_EQ(WriteHeader("h\n", {}, door).errors,
+                  Error("src\\StdAfx.h", "Operation not permitted"));
         EXPECT_EQ(door.links, std::vector<std::string>{"src/StdAfx.h -> stdafx.h"});
         EXPECT_EQ(ReadBytes("src/stdafx.h"), "h\r\n");
     }
@@ -384,8 +403,9 @@ TEST(DiskTarget, ARunInThisProcessHoldsOffARunOfTheCommandLineGenerator) {
     WriteBytes(dir / "p.pid",
                "[General]\nServer=Held\nFullPathInclude=out\nFullPathSource=out\n"
                "FullPathInterface=out\n");
-    auto run = std::make_unique<platform::CDiskTarget>();
-    auto scope = run->BeginRun({dir / "out"});
+    platform::CDiskTarget disk;
+    const platform::CRunContext context(disk);
+    auto scope = disk.BeginRun(context, {dir / "out"});
 
     testing_support::Child other({MORVALEN_GEN, "-q", "p.pid"}, {}, dir.Path());
     // Waiting for the lock, it writes nothing.
@@ -412,4 +432,59 @@ TEST(DiskTarget, ALargeFileIsWrittenInPiecesAndReplacesALargePreviousOne) {
         EXPECT_EQ(ReadBytes("big.txt"), text);
         EXPECT_EQ(ListDirectory("."), std::vector<std::string>{"big.txt"});
     }
+}
+
+// Whatever a run starts ends with it: the file system it was handed may go as
+// soon as the run is over, even while a large replaced file is being let go.
+TEST(DiskTarget, NothingARunStartsOutlivesIt) {
+    class SlowToLetGo : public testing_support::ForwardingFileSystem {
+      public:
+        platform::Result OpenForReading(const std::string& path,
+                                        platform::FileHandle& file) override {
+            platform::Result opened = ForwardingFileSystem::OpenForReading(path, file);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!opened.Failed())
+                m_reading.insert(file.Value());
+            return opened;
+        }
+        platform::Result Close(platform::FileHandle file) override {
+            bool reading = false;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                reading = m_reading.count(file.Value()) != 0;
+            }
+            if (reading)
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            platform::Result closed = ForwardingFileSystem::Close(file);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_reading.erase(file.Value());
+            return closed;
+        }
+        std::size_t OpenForReadingNow() {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            return m_reading.size();
+        }
+
+      private:
+        std::mutex m_mutex;
+        std::set<std::intptr_t> m_reading;
+    };
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    const std::string text(9 * (std::size_t{1} << 20), 'x');
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto files = std::make_unique<SlowToLetGo>();
+        {
+            platform::CDiskTarget disk;
+            const platform::CRunContext context(disk, *files);
+            std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {"."});
+            platform::CGeneratedFile out(*run, {"big.txt", ".", false});
+            out.Write(text);
+            EXPECT_TRUE(out.Close());
+        }
+        EXPECT_EQ(files->OpenForReadingNow(), 0u) << "the run ended before its file was let go";
+        files.reset();
+    }
+    EXPECT_EQ(ReadBytes("big.txt"), text);
 }
