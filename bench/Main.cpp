@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "bench/Bench.h"
+#include "generator/GenerationRun.h"
 #include "model/Wizard.h"
-#include "platform/host/Files.h"
-#include "platform/host/Scoped.h"
+#include "platform/host/FileSystem.h"
+#include "platform/host/Paths.h"
 #include "platform/output/Format.h"
 #include "platform/output/OutputTarget.h"
+#include "platform/output/RunContext.h"
 
 extern char** environ;
 
@@ -49,23 +51,34 @@ class CDiscardTarget : public platform::COutputTarget {
   public:
     class CDelivery : public platform::COutputDelivery {
       public:
+        void MarkClockBytes(std::uint64_t, std::size_t) override {}
         void Take(std::string_view bytes) override { benchmark::DoNotOptimize(bytes.data()); }
-        void Finish() override {}
+        std::unique_ptr<char[]> TakePiece(std::unique_ptr<char[]> piece,
+                                          std::size_t size) override {
+            Take(std::string_view(piece.get(), size));
+            return piece;
+        }
+        bool Finish() override { return true; }
     };
-    std::unique_ptr<platform::COutputDelivery> Open(const platform::OutputFileRequest&) override {
-        return std::make_unique<CDelivery>();
+    class CRun : public platform::COutputRun {
+      public:
+        std::unique_ptr<platform::COutputDelivery> Open(
+            const platform::OutputFileRequest&) override {
+            return std::make_unique<CDelivery>();
+        }
+    };
+    std::unique_ptr<platform::COutputRun> BeginRun(const platform::CRunContext&,
+                                                   const std::vector<std::string>&) override {
+        return std::make_unique<CRun>();
     }
 };
 
 std::vector<OutputFile> Capture(CWizard& wizard) {
     platform::CMemoryTarget capture;
-    {
-        platform::Scoped<platform::SetOutputTarget> target(&capture);
-        wizard.GenerateAll();
-    }
+    GenerateAll(wizard, platform::CRunContext(capture));
     std::vector<OutputFile> files;
     for (const platform::CMemoryTarget::File& file : capture.Files())
-        files.push_back({platform::HostPath(file.path), file.bytes});
+        files.push_back({platform::HostPath(platform::HostFileSystem(), file.path), file.bytes});
     return files;
 }
 
@@ -135,9 +148,9 @@ void GenerateToDisk(benchmark::State& state) {
 void GenerateInMemory(benchmark::State& state) {
     Case& c = GetCase(static_cast<int>(state.range(0)));
     CDiscardTarget discard;
-    platform::Scoped<platform::SetOutputTarget> target(&discard);
+    const platform::CRunContext context(discard);
     for (auto _ : state)
-        c.model.GenerateAll();
+        GenerateAll(c.model, context);
     state.SetBytesProcessed(static_cast<int64_t>(c.bytes) * state.iterations());
 }
 
@@ -202,7 +215,7 @@ void ReadProject(benchmark::State& state) {
 
 void ReadLines(benchmark::State& state) {
     Case& c = GetCase(static_cast<int>(state.range(0)));
-    std::string path = platform::HostPath(c.model.ProjectFilePath());
+    std::string path = platform::HostPath(platform::HostFileSystem(), c.model.ProjectFilePath());
     for (auto _ : state) {
         std::ifstream in(path);
         std::string line;
@@ -323,7 +336,7 @@ MemoryFigures MeasureMemory(int n) {
     figures.ok = true;
     for (const std::string& path : model.OutputFileList(model.ProjectFilePath())) {
         struct stat st;
-        if (::stat(platform::HostPath(path).c_str(), &st) == 0)
+        if (::stat(platform::HostPath(platform::HostFileSystem(), path).c_str(), &st) == 0)
             figures.largestBytes = std::max<long long>(figures.largestBytes, st.st_size);
     }
 

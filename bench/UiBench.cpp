@@ -21,7 +21,8 @@
 #include "bench/Bench.h"
 #include "model/Wizard.h"
 #include "platform/gui/TextViewer.h"
-#include "platform/host/Files.h"
+#include "platform/host/FileSystem.h"
+#include "platform/host/Paths.h"
 #include "platform/output/Format.h"
 #include "ui/PropertySheetVK.h"
 
@@ -118,7 +119,7 @@ std::string LargestOutputFile(int n) {
     off_t size = -1;
     for (const std::string& path : model.OutputFileList(model.ProjectFilePath())) {
         struct stat status {};
-        const std::string host = platform::HostPath(path);
+        const std::string host = platform::HostPath(platform::HostFileSystem(), path);
         if (::stat(host.c_str(), &status) == 0 && status.st_size > size) {
             size = status.st_size;
             largest = host;

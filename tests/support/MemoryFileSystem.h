@@ -78,15 +78,33 @@ class MemoryFileSystem : public platform::FileSystem {
     std::vector<std::thread::id> WriteThreads();
 
   private:
-    struct Node;
+    enum class Kind { Directory, File, Link, Special };
+    struct Node {
+        Kind kind = Kind::File;
+        std::uint64_t identity = 0;
+        std::uint32_t permissions = 0;
+        bool readOnly = false;
+        bool ownedByUserOrRoot = true;
+        // A file's bytes, a link's target.
+        std::string bytes;
+        std::map<std::string, std::shared_ptr<Node>> children;
+    };
+    // The node is shared: a file removed or replaced while open stays readable
+    // and writable through its handle, as on the host.
+    struct Open {
+        std::shared_ptr<Node> node;
+        std::uint64_t position = 0;
+        bool writable = false;
+        bool lock = false;
+        std::string lockedPath;
+    };
     struct Found;
-    struct Open;
 
     platform::Result Lookup(const std::string& path, bool followLast, Found& found) const;
-    std::shared_ptr<Node> Create(Found& found, int kind, std::uint32_t permissions);
+    std::shared_ptr<Node> Create(Found& found, Kind kind, std::uint32_t permissions);
     void MakeDirectories(const std::string& path);
-    std::shared_ptr<Node> Add(const std::string& path, int kind, std::uint32_t permissions);
-    std::shared_ptr<Node> Find(const std::string& path, bool followLast);
+    std::shared_ptr<Node> Add(const std::string& path, Kind kind, std::uint32_t permissions);
+    std::shared_ptr<Node> Find(const std::string& path, bool followLast) const;
     platform::FileHandle NewHandle(Open open);
     Open* OpenOf(platform::FileHandle handle);
 

@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "platform/host/Clock.h"
-#include "platform/host/Files.h"
+#include "platform/host/FileSystem.h"
+#include "platform/host/Paths.h"
+#include "platform/output/RunContext.h"
 #include "platform/host/Scoped.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -81,7 +83,7 @@ std::vector<std::string> OutputPaths(const std::string& projectFile) {
 std::vector<std::string> TakeFiles(const std::vector<std::string>& paths) {
     std::vector<std::string> contents;
     for (const std::string& path : paths) {
-        const std::string host = platform::HostPath(path);
+        const std::string host = platform::HostPath(platform::HostFileSystem(), path);
         contents.push_back(ReadBytes(host));
         std::filesystem::remove(host);
     }
@@ -110,7 +112,9 @@ void PressRun(ProgramSession& session) {
 }  // namespace
 
 TEST(Bytes, OpenAndRunWriteWhatTheGeneratorWrites) {
-    platform::Scoped<platform::SetClock> clock([] { return kTime; });
+    const platform::CRunContext clock =
+        platform::InstalledContext().WithClock([] { return kTime; });
+    platform::Scoped<platform::InstallContext> installed(&clock);
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         TempDir dir;

@@ -5,7 +5,9 @@
 #include <QTest>
 
 #include "platform/host/Clock.h"
-#include "platform/host/Files.h"
+#include "platform/host/FileSystem.h"
+#include "platform/host/Paths.h"
+#include "platform/output/RunContext.h"
 #include "platform/host/Scoped.h"
 #include "tests/support/Models.h"
 #include "tests/support/TempDir.h"
@@ -36,7 +38,7 @@ void AddItem(gui::CTemplateWnd& page, const std::string& name, const std::string
 std::vector<std::string> ReadAll(const std::vector<std::string>& paths) {
     std::vector<std::string> contents;
     for (const std::string& path : paths)
-        contents.push_back(ReadBytes(platform::HostPath(path)));
+        contents.push_back(ReadBytes(platform::HostPath(platform::HostFileSystem(), path)));
     return contents;
 }
 
@@ -49,7 +51,9 @@ void PressRun(ProgramSession& session) {
 
 TEST(EndToEnd, NewRunWritesTheGeneratorsFilesAndOpenRunsAgain) {
     TempDir dir;
-    platform::Scoped<platform::SetClock> clock([] { return std::int64_t{1766400000}; });
+    const platform::CRunContext clock =
+        platform::InstalledContext().WithClock([] { return std::int64_t{1766400000}; });
+    platform::Scoped<platform::InstallContext> installed(&clock);
     ProgramSession session;
 
     session.New();
@@ -88,11 +92,11 @@ TEST(EndToEnd, NewRunWritesTheGeneratorsFilesAndOpenRunsAgain) {
     }
 
     // Open the written project: its paths are listed before anything is generated.
-    session.Open(platform::HostPath(list[0]));
+    session.Open(platform::HostPath(platform::HostFileSystem(), list[0]));
     ASSERT_NE(session.Sheet(), nullptr);
     const std::vector<std::string> opened = session.FileList();
     ASSERT_EQ(opened.size(), 9u);
-    EXPECT_EQ(opened[0], platform::HostPath(list[0]));
+    EXPECT_EQ(opened[0], platform::HostPath(platform::HostFileSystem(), list[0]));
     EXPECT_EQ(session.SelectedFile(), opened[0]);
     EXPECT_TRUE(session.Main().GetDlgItem(1018).IsWindowEnabled());
 

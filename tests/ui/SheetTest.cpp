@@ -1,7 +1,9 @@
 // The property sheet: bringing it up, its layout, Run and Cancel.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -14,9 +16,11 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "platform/host/Files.h"
+#include "platform/host/FileSystem.h"
 #include "platform/host/Scoped.h"
 #include "platform/output/OutputTarget.h"
+#include "platform/output/RunContext.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "platform/output/Trace.h"
 #include "tests/support/ModelExpect.h"
 #include "tests/support/Models.h"
@@ -418,12 +422,19 @@ TEST(Sheet, RunningOutOfMemoryIsOneErrorBoxAndLosesNothing) {
         general.SetDlgItemText(id, dir.Path());
     {
         class COutOfMemory : public platform::COutputTarget {
-            std::unique_ptr<platform::COutputDelivery> Open(
-                const platform::OutputFileRequest&) override {
-                throw std::bad_alloc();
+            class CRun : public platform::COutputRun {
+                std::unique_ptr<platform::COutputDelivery> Open(
+                    const platform::OutputFileRequest&) override {
+                    throw std::bad_alloc();
+                }
+            };
+            std::unique_ptr<platform::COutputRun> BeginRun(
+                const platform::CRunContext&, const std::vector<std::string>&) override {
+                return std::make_unique<CRun>();
             }
         } outOfMemory;
-        platform::Scoped<platform::SetOutputTarget> target(&outOfMemory);
+        const platform::CRunContext context = platform::InstalledContext().WithTarget(outOfMemory);
+        platform::Scoped<platform::InstallContext> installed(&context);
         PressRun(session);
     }
     ASSERT_NE(session.Sheet(), nullptr) << "nothing typed is lost";
@@ -439,10 +450,14 @@ TEST(Sheet, RunningOutOfMemoryIsOneErrorBoxAndLosesNothing) {
     session.m_dialogs.m_messages.clear();
     const std::string project = ReadBytes(dir / "Mem.pid");
     {
-        class COutOfMemory : public platform::FileSystem {
-            long Read(int, char*, std::size_t) override { throw std::bad_alloc(); }
+        class COutOfMemory : public testing_support::ForwardingFileSystem {
+            platform::Result Read(platform::FileHandle, char*, std::size_t,
+                                  std::size_t&) override {
+                throw std::bad_alloc();
+            }
         } outOfMemory;
-        platform::Scoped<platform::InstallFileSystem> files(&outOfMemory);
+        const platform::CRunContext context = platform::InstalledContext().WithFiles(outOfMemory);
+        platform::Scoped<platform::InstallContext> installed(&context);
         session.Open(dir / "Mem.pid");
     }
     EXPECT_EQ(session.Sheet(), nullptr);
@@ -451,6 +466,49 @@ TEST(Sheet, RunningOutOfMemoryIsOneErrorBoxAndLosesNothing) {
               "Error: out of memory while reading the project file " + dir / "Mem.pid");
     ExpectSameModel(session.Model(), Defaults());
     EXPECT_EQ(ReadBytes(dir / "Mem.pid"), project);
+}
+
+// Run writes through the same disk run as the command line: a large file's
+// pieces go to the disk on the writer's thread while the next is generated.
+TEST(Sheet, RunWritesTheLargeFilesPiecesOnTheWritersThread) {
+    class CWriteThreads : public testing_support::ForwardingFileSystem {
+      public:
+        platform::Result Write(platform::FileHandle file, const char* data,
+                               std::size_t size) override {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (std::this_thread::get_id() != m_main)
+                    ++m_elsewhere;
+            }
+            return ForwardingFileSystem::Write(file, data, size);
+        }
+        int WritesElsewhere() {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            return m_elsewhere;
+        }
+
+      private:
+        const std::thread::id m_main = std::this_thread::get_id();
+        std::mutex m_mutex;
+        int m_elsewhere = 0;
+    } files;
+    TempDir dir;
+    ProgramSession session;
+    session.New();
+    auto& general = session.ShowPage<CGeneral>(0);
+    general.SetDlgItemText(1000, "Big");
+    for (int id : {1001, 1002, 1005})
+        general.SetDlgItemText(id, dir.Path());
+    for (int i = 0; i < 20000; ++i)
+        session.Model().Methods.Add({"Method" + std::to_string(i), "int a"});
+    {
+        const platform::CRunContext context = platform::InstalledContext().WithFiles(files);
+        platform::Scoped<platform::InstallContext> installed(&context);
+        PressRun(session);
+    }
+    EXPECT_EQ(session.Sheet(), nullptr);
+    EXPECT_GT(files.WritesElsewhere(), 0);
+    EXPECT_TRUE(PathExists(dir / "VarnokBigServerMethods.cpp"));
 }
 
 namespace {
