@@ -9,7 +9,7 @@
 #include "app/Resource.h"
 #include "app/Resources.h"
 #include "model/Wizard.h"
-#include "platform/gui/Dialogs.h"
+#include "platform/gui/DialogHost.h"
 #include "platform/host/Scoped.h"
 #include "platform/output/Messages.h"
 

@@ -1,6 +1,6 @@
 #include "ui/DirDialog.h"
 
-#include "platform/gui/Dialogs.h"
+#include "platform/gui/DialogHost.h"
 
 bool CDirDialog::Browse() {
     gui::FolderRequest request;

@@ -6,7 +6,7 @@
 
 #include "generator/OutputFiles.h"
 #include "model/Wizard.h"
-#include "platform/gui/Dialogs.h"
+#include "platform/gui/DialogHost.h"
 #include "platform/gui/TextEncoding.h"
 #include "platform/host/Files.h"
 #include "platform/output/Format.h"

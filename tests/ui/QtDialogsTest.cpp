@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/gui/Dialogs.h"
+#include "platform/gui/DialogHost.h"
 #include "tests/support/TempDir.h"
 
 using testing_support::TempDir;

@@ -1,4 +1,4 @@
-#include "platform/gui/Dialogs.h"
+#include "platform/gui/DialogHost.h"
 
 #include <QApplication>
 #include <QDir>
