@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/MorvalenDlg.h"
-#include "app/Resource.h"
+#include "app/ResourceIds.h"
 #include "app/Resources.h"
 #include "model/Wizard.h"
 #include "platform/gui/DialogHost.h"

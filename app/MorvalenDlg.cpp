@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/Morvalen.h"
-#include "app/Resource.h"
+#include "app/ResourceIds.h"
 #include "model/Wizard.h"
 #include "platform/gui/DialogHost.h"
 #include "platform/gui/TextEncoding.h"

@@ -13,7 +13,7 @@
 #include "platform/output/Messages.h"
 #include "platform/output/OutputTarget.h"
 #include "platform/output/Trace.h"
-#include "ui/Resource.h"
+#include "ui/ResourceIds.h"
 #include "ui/SheetHost.h"
 
 namespace {
