@@ -5,8 +5,6 @@
 bool CDirDialog::Browse() {
     gui::FolderRequest request;
     request.title = m_strPrompt.empty() ? "Open" : m_strPrompt;
-    request.rootFolder = m_strRootFolder;
-    request.startFolder = m_strStartFolder;
     std::string path;
     // No owner: the browser is a window of its own.
     if (!gui::Dialogs().BrowseFolder(nullptr, request, path))
