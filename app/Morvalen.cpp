@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "app/MorvalenDlg.h"
-#include "app/Resource.h"
+#include "app/ResourceIds.h"
 #include "app/Resources.h"
 #include "model/Wizard.h"
-#include "platform/gui/Dialogs.h"
+#include "platform/gui/DialogHost.h"
 #include "platform/host/Scoped.h"
 #include "platform/output/Messages.h"
 

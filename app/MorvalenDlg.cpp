@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "app/Morvalen.h"
-#include "app/Resource.h"
+#include "app/ResourceIds.h"
 #include "model/Wizard.h"
-#include "platform/gui/Dialogs.h"
+#include "platform/gui/DialogHost.h"
 #include "platform/gui/TextEncoding.h"
 #include "platform/gui/TextViewer.h"
 #include "platform/host/TextReader.h"

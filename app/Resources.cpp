@@ -4,9 +4,9 @@
 #include <QIcon>
 
 #include "app/Icon.h"
-#include "app/Resource.h"
+#include "app/ResourceIds.h"
 #include "ui/PageTemplates.h"
-#include "ui/Resource.h"
+#include "ui/ResourceIds.h"
 
 namespace gui {
 

@@ -1,7 +1,7 @@
 #include "ui/Buffers.h"
 
 #include "model/Wizard.h"
-#include "ui/Resource.h"
+#include "ui/ResourceIds.h"
 
 CBuffers::CBuffers(const CWizard& wizard, bool openProject)
     : gui::CPropertyPage(IDD_BUFFERS), m_wizard(wizard), m_bOpenProject(openProject) {}

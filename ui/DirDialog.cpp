@@ -1,12 +1,10 @@
 #include "ui/DirDialog.h"
 
-#include "platform/gui/Dialogs.h"
+#include "platform/gui/DialogHost.h"
 
 bool CDirDialog::Browse() {
     gui::FolderRequest request;
     request.title = m_strPrompt.empty() ? "Open" : m_strPrompt;
-    request.rootFolder = m_strRootFolder;
-    request.startFolder = m_strStartFolder;
     std::string path;
     // No owner: the browser is a window of its own.
     if (!gui::Dialogs().BrowseFolder(nullptr, request, path))

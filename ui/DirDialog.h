@@ -11,8 +11,6 @@ class CDirDialog {
     bool Browse();
 
     std::string m_strFolderPath;
-    std::string m_strRootFolder;
-    std::string m_strStartFolder;
     std::string m_strPrompt;
     int m_nFolderImage = 0;
 };

@@ -1,6 +1,6 @@
 #include "ui/Events.h"
 
-#include "ui/Resource.h"
+#include "ui/ResourceIds.h"
 
 CEvents::CEvents(CWizard& wizard) : CInterfaceListPage(IDD_EVENTS, wizard, &CWizard::Events) {}
 

@@ -2,7 +2,7 @@
 
 #include "model/Wizard.h"
 #include "ui/DirDialog.h"
-#include "ui/Resource.h"
+#include "ui/ResourceIds.h"
 
 CGeneral::CGeneral(const CWizard& wizard, bool openProject)
     : gui::CPropertyPage(IDD_GENERAL), m_wizard(wizard), m_bOpenProject(openProject) {

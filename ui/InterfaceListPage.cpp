@@ -2,7 +2,7 @@
 
 #include "platform/output/Trace.h"
 #include "ui/PropertySheetVK.h"
-#include "ui/Resource.h"
+#include "ui/ResourceIds.h"
 
 CInterfaceListPage::CInterfaceListPage(int templateId, CWizard& wizard,
                                        CInterfaceItemArray CWizard::*items)

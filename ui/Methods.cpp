@@ -1,6 +1,6 @@
 #include "ui/Methods.h"
 
-#include "ui/Resource.h"
+#include "ui/ResourceIds.h"
 
 CMethods::CMethods(CWizard& wizard) : CInterfaceListPage(IDD_METHODS, wizard, &CWizard::Methods) {}
 

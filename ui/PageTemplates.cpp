@@ -1,6 +1,6 @@
 #include "ui/PageTemplates.h"
 
-#include "ui/Resource.h"
+#include "ui/ResourceIds.h"
 
 namespace {
 

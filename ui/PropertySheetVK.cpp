@@ -7,14 +7,14 @@
 #include "generator/GenerationRun.h"
 #include "generator/OutputFiles.h"
 #include "model/Wizard.h"
-#include "platform/gui/Dialogs.h"
+#include "platform/gui/DialogHost.h"
 #include "platform/gui/TextEncoding.h"
 #include "platform/host/TextReader.h"
 #include "platform/output/Format.h"
 #include "platform/output/Messages.h"
 #include "platform/output/RunContext.h"
 #include "platform/output/Trace.h"
-#include "ui/Resource.h"
+#include "ui/ResourceIds.h"
 #include "ui/SheetHost.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "ui/Structures.h"
 
 #include "model/Wizard.h"
-#include "ui/Resource.h"
+#include "ui/ResourceIds.h"
 
 CStructures::CStructures(const CWizard& wizard)
     : gui::CPropertyPage(IDD_STRUCTURES), m_wizard(wizard) {}

@@ -188,11 +188,6 @@ bool CWnd::IsWindowEnabled() const {
     return m_hWnd && m_hWnd->isEnabled();
 }
 
-void CWnd::SetFocus() {
-    if (m_hWnd)
-        m_hWnd->setFocus(Qt::OtherFocusReason);
-}
-
 void CWnd::PostLButtonDown(int x, int y) {
     if (!m_hWnd)
         return;
@@ -368,11 +363,6 @@ bool CListCtrl::DeleteItem(int row) {
     // The toolkit hands the focus to a neighbour; the list keeps no focus row instead.
     if (wasFocus)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    return true;
-}
-
-bool CListCtrl::DeleteAllItems() {
-    setRowCount(0);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Controls addressed the way the dialogs address them: a handle on any
-// control (text, enabled state, focus), the combo box, the report-view list
-// and the push button that code creates itself.
+// Controls addressed the way the dialogs address them: any control through
+// CWnd, which wraps its widget (text, enabled state), the combo box, the
+// report-view list and the push button that code creates itself.
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -63,7 +63,6 @@ class CWnd {
     bool GetWindowText(std::string& bytes, char32_t& refused) const;
     void EnableWindow(bool enable);
     bool IsWindowEnabled() const;
-    void SetFocus();
     int GetDlgCtrlID() const { return ControlId(m_hWnd); }
     // Queues a left-button press at (x, y) of the control, as a mouse would.
     void PostLButtonDown(int x, int y);
@@ -96,7 +95,6 @@ class CListCtrl : public QTableWidget {
     bool SetItemText(int row, int column, const std::string& text);
     std::string GetItemText(int row, int column) const;
     bool DeleteItem(int row);
-    bool DeleteAllItems();
     int GetItemCount() const { return rowCount(); }
     bool SetItemState(int row, unsigned state, unsigned mask);
     unsigned GetItemState(int row, unsigned mask) const;

@@ -46,10 +46,6 @@ CPropertyPage* CPropertySheet::GetPage(int index) const {
     return m_pages[static_cast<size_t>(index)];
 }
 
-std::string CPropertySheet::GetTitle() const {
-    return FromQt(windowTitle());
-}
-
 bool CPropertySheet::Create(QWidget* parentWnd) {
     if (m_pages.empty())
         return false;
@@ -98,10 +94,6 @@ bool CPropertySheet::SetActivePage(int index) {
 
 int CPropertySheet::GetActiveIndex() const {
     return m_pTabs ? m_pTabs->currentIndex() : -1;
-}
-
-CPropertyPage* CPropertySheet::GetActivePage() const {
-    return GetPage(GetActiveIndex());
 }
 
 QRect CPropertySheet::GetWindowRect() const {

@@ -37,9 +37,6 @@ class CPropertySheet : public QDialog, public CCmdTarget {
     // Shows a page, creating it first if it was never shown.
     bool SetActivePage(int index);
     int GetActiveIndex() const;
-    CPropertyPage* GetActivePage() const;
-    // The caption as the title shows it.
-    std::string GetTitle() const;
 
     QRect GetWindowRect() const;
     void MoveWindow(const QRect& rect, bool repaint);

@@ -1,10 +1,8 @@
 #include "platform/gui/WinApp.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 #include <QApplication>
 #include <QIcon>
+#include <QLocalSocket>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
@@ -12,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/gui/DialogUnits.h"
 #include "platform/gui/Resources.h"
@@ -31,21 +28,15 @@ bool Set(const char* name) {
     return value && *value;
 }
 
-bool ConnectsTo(const std::string& socketPath, bool abstract) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const size_t offset = abstract ? 1 : 0;
-    if (socketPath.size() + offset >= sizeof(address.sun_path))
-        return false;
-    std::memcpy(address.sun_path + offset, socketPath.data(), socketPath.size());
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    const socklen_t length =
-        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + socketPath.size());
-    const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
-    close(fd);
-    return connected;
+// Something listens at the local socket. A local connect succeeds or fails at
+// once, so no event loop is needed (none runs yet). A listener whose queue is
+// full still counts: it is there, and the toolkit's own connect waits for it.
+bool Answers(const std::string& socketPath, bool abstract) {
+    QLocalSocket socket;
+    if (abstract)
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(QString::fromStdString(socketPath));
+    return socket.state() != QLocalSocket::UnconnectedState;
 }
 
 // A local X display (":N" or "unix:N") that no server answers; remote ones are not probed.
@@ -61,7 +52,7 @@ bool LocalDisplayIsDead(const std::string& display) {
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
         return false;
     const std::string path = "/tmp/.X11-unix/X" + number;
-    return !ConnectsTo(path, false) && !ConnectsTo(path, true);
+    return !Answers(path, false) && !Answers(path, true);
 }
 
 // The menu bar asks for its overflow button's icon when it is made; the

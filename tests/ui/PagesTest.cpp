@@ -40,9 +40,8 @@ TEST(GeneralPage, BrowseButtonsFillTheirBoxOrLeaveIt) {
         ASSERT_EQ(session.m_dialogs.m_folderRequests.size(), 2u);
         for (const gui::FolderRequest& request : session.m_dialogs.m_folderRequests) {
             EXPECT_EQ(request.title, c.prompt);
-            // The browser starts at the desktop with nothing selected, whatever the box holds.
+            // The browser starts at the desktop, whatever the box holds.
             EXPECT_EQ(request.rootFolder, "");
-            EXPECT_EQ(request.startFolder, "");
         }
         for (int other : {1000, 1001, 1002, 1005}) {
             if (other != c.box) {

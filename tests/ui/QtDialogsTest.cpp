@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/gui/Dialogs.h"
+#include "platform/gui/DialogHost.h"
 #include "tests/support/TempDir.h"
 
 using testing_support::TempDir;
@@ -109,7 +109,7 @@ TEST(QtDialogs, FolderBrowserShowsThePromptAndGivesTheFolder) {
     QDir().mkdir(QString::fromStdString(dir / "inner"));
     gui::DialogHost host;
     host.m_bNonNative = true;
-    gui::FolderRequest request{"Select Include Directory:", dir.Path(), ""};
+    gui::FolderRequest request{"Select Include Directory:", dir.Path()};
     Answer answer;
     AnswerWhenListed(answer, QString::fromStdString(dir.Path()));
     std::string path;

@@ -10,7 +10,7 @@
 #include "app/Morvalen.h"
 #include "app/MorvalenDlg.h"
 #include "model/Wizard.h"
-#include "platform/gui/Dialogs.h"
+#include "platform/gui/DialogHost.h"
 #include "platform/host/Scoped.h"
 #include "platform/output/Messages.h"
 #include "ui/PropertySheetVK.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Resource and command identifiers of the application; the sheet's and the
-// pages' own are in ui/Resource.h.
+// pages' own are in ui/ResourceIds.h.
 
 constexpr int IDD_ABOUTBOX = 100;
 constexpr int IDD_MORVALEN_DIALOG = 102;

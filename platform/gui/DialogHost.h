@@ -18,9 +18,8 @@ struct OpenFileRequest {
 };
 
 struct FolderRequest {
-    std::string title;        // empty: "Open"
-    std::string rootFolder;   // empty: the desktop
-    std::string startFolder;  // empty: nothing selected
+    std::string title;       // empty: "Open"
+    std::string rootFolder;  // empty: the desktop
 };
 
 class DialogHost {

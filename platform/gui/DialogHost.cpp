@@ -1,4 +1,4 @@
-#include "platform/gui/Dialogs.h"
+#include "platform/gui/DialogHost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -96,8 +96,6 @@ QFileDialog* MakeFolderDialog(QWidget* owner, const FolderRequest& request, bool
     if (!QDir(root).exists())
         root = QDir::homePath();
     dialog->setDirectory(root);
-    if (!request.startFolder.empty())
-        dialog->selectFile(PathText(request.startFolder));
     return dialog;
 }
 
