@@ -56,6 +56,8 @@ class CWizard {
 
     void Reset();
 
+    // The writers and the run, over the installed run context; the run itself
+    // is GenerateAll(model, context) in generator/GenerationRun.h.
     // The project file.
     void WriteProjectFile();
     // Adds the file's content to the model; false (after reporting) when it cannot be read.

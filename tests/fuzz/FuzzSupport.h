@@ -1,9 +1,9 @@
 #pragma once
-// What both fuzz targets share: project-file bytes served from memory instead
-// of the disk, written files captured instead of stored, and a comparison of
-// whole models.
+// What the fuzz targets share: project-file bytes served from a file system in
+// memory, written files captured instead of stored, and a comparison of whole
+// models.
 #include <algorithm>
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,41 +11,31 @@
 #include <string_view>
 
 #include "model/Wizard.h"
-#include "platform/host/Files.h"
+#include "platform/host/FileSystem.h"
 #include "platform/host/Scoped.h"
-#include "platform/output/Messages.h"
 #include "platform/output/OutputTarget.h"
+#include "platform/output/RunContext.h"
+#include "tests/support/MemoryFileSystem.h"
 
 namespace fuzz {
 
-// Serves one byte string as the only readable file, at most chunk bytes per read.
-class MemoryFiles : public platform::FileSystem {
+// The project file's bytes in a file system in memory, read at most chunk
+// bytes at a time.
+class ChunkedFiles : public testing_support::MemoryFileSystem {
   public:
+    static constexpr const char* kProject = "/project.pid";
+
     void Serve(std::string_view bytes, std::size_t chunk) {
-        m_bytes = bytes;
+        AddFile(kProject, std::string(bytes));
         m_chunk = chunk;
-        m_at = 0;
     }
-    int OpenForReading(const std::string&, int& fd) override {
-        m_at = 0;
-        fd = kFd;
-        return 0;
+    platform::Result Read(platform::FileHandle file, char* data, std::size_t size,
+                          std::size_t& got) override {
+        return MemoryFileSystem::Read(file, data, std::min(size, m_chunk), got);
     }
-    long Read(int fd, char* data, std::size_t size) override {
-        if (fd != kFd)
-            return -EBADF;
-        std::size_t n = std::min({size, m_chunk, m_bytes.size() - m_at});
-        std::memcpy(data, m_bytes.data() + m_at, n);
-        m_at += n;
-        return static_cast<long>(n);
-    }
-    int Close(int fd) override { return fd == kFd ? 0 : FileSystem::Close(fd); }
 
   private:
-    static constexpr int kFd = 1 << 30;
-    std::string_view m_bytes;
-    std::size_t m_chunk = 0;
-    std::size_t m_at = 0;
+    std::size_t m_chunk = std::string_view::npos;
 };
 
 inline bool SameModel(const CWizard& a, const CWizard& b) {
@@ -67,7 +57,8 @@ inline void Check(bool condition, const char* what) {
         Fail(what);
 }
 
-// Installs the memory file system and the capture target for the whole run.
+// A context of the memory file system, the capture target, a fixed clock and
+// the errors collected, installed for the whole run.
 struct Harness {
     // Reads bytes as a project file into a freshly reset model.
     CWizard Read(std::string_view bytes, std::size_t chunk = std::string_view::npos,
@@ -76,8 +67,7 @@ struct Harness {
         errors.clear();
         CWizard model;
         model.Reset();
-        // Any existing path: HostPath then searches no directory; the bytes come from memory.
-        bool read = model.ReadProjectFile("/dev/null", listener);
+        bool read = model.ReadProjectFile(ChunkedFiles::kProject, listener);
         Check(read && errors.empty(), "a file that can be read is reported as wrong");
         return model;
     }
@@ -88,15 +78,14 @@ struct Harness {
         return capture.Files().back().bytes;
     }
 
-    MemoryFiles files;
+    ChunkedFiles files;
     platform::CMemoryTarget capture;
     std::string errors;
+    const platform::CRunContext context{capture, files, [] { return std::int64_t{1782291900}; },
+                                        [this](const std::string& text) { errors += text + "\n"; }};
 
   private:
-    platform::Scoped<platform::InstallFileSystem> m_files{&files};
-    platform::Scoped<platform::SetOutputTarget> m_target{&capture};
-    platform::Scoped<platform::InstallErrorSink> m_errors{
-        [this](const std::string& text) { errors += text + "\n"; }};
+    platform::Scoped<platform::InstallContext> m_installed{&context};
 };
 
 }  // namespace fuzz

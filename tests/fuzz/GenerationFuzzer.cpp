@@ -5,8 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/host/Clock.h"
-#include "platform/host/Scoped.h"
+#include "generator/GenerationRun.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
@@ -38,7 +37,7 @@ std::size_t SizeBound(const CWizard& model) {
 
 std::vector<platform::CMemoryTarget::File> Generate(fuzz::Harness& harness, CWizard& model) {
     harness.capture.Clear();
-    model.GenerateAll();
+    GenerateAll(model, harness.context);
     return harness.capture.Files();
 }
 
@@ -46,7 +45,6 @@ std::vector<platform::CMemoryTarget::File> Generate(fuzz::Harness& harness, CWiz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fuzz::Harness harness;
-    static platform::Scoped<platform::SetClock> clock([] { return std::int64_t{1782291900}; });
     std::string_view input(reinterpret_cast<const char*>(data), size);
 
     CWizard model = harness.Read(input);

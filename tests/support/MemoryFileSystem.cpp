@@ -247,8 +247,8 @@ Result MemoryFileSystem::CreateTemporary(const std::string& directory, const std
             return result;
         if (found.node)
             continue;
-        auto node = Create(found, Kind::File,
-                           kept != nullptr ? kept->bits & 0777 : 0666 & ~m_creationMask);
+        auto node =
+            Create(found, Kind::File, kept != nullptr ? kept->bits & 0777 : 0666 & ~m_creationMask);
         temporaryPath = path;
         file = NewHandle(Open{node, 0, true, false, {}});
         return Result();

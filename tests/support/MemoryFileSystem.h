@@ -47,8 +47,7 @@ class MemoryFileSystem : public platform::FileSystem {
     // take throws std::invalid_argument.
     void AddFile(const std::string& path, std::string bytes, std::uint32_t permissions = 0644);
     void AddDirectory(const std::string& path);
-    void AddLink(const std::string& path, const std::string& target,
-                 bool ownedByUserOrRoot = true);
+    void AddLink(const std::string& path, const std::string& target, bool ownedByUserOrRoot = true);
     // Neither a regular file nor a directory: a FIFO or a device.
     void AddSpecial(const std::string& path);
     // Not writable whatever its permission bits say, as on a read-only mount.
