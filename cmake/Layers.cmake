@@ -13,8 +13,7 @@ file(GLOB_RECURSE morvalen_layer_sources CONFIGURE_DEPENDS
 # Generated output, not checked; some of its names do not survive a makefile.
 list(FILTER morvalen_layer_sources EXCLUDE REGEX "/tests/golden/")
 # The check also keeps each host's system headers in the folder of that host.
-# TODO host headers: on once moved
-set(morvalen_host_headers OFF)
+set(morvalen_host_headers ON)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/layers.stamp
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}

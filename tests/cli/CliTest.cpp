@@ -1,108 +1,21 @@
-#include <pty.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-#include <utime.h>
-
-#include <cerrno>
-
-#include <algorithm>
+// The command-line program run with arguments and files, as on any host.
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/cli/CliSupport.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
+using cli_support::Cli;
+using cli_support::NinePaths;
+using cli_support::Project;
 using testing_support::ListDirectory;
 using testing_support::ProgramResult;
 using testing_support::ReadBytes;
-using testing_support::TempDir;
 using testing_support::WriteBytes;
-
-namespace {
-
-const char* kOutputs[] = {
-    "ifc\\Alpha.pid",
-    "src\\ConnectionAlpha.dsp",
-    "src\\StdAfx.h",
-    "src\\StdAfx.cpp",
-    "inc\\VarnokAlpha.h",
-    "src\\GVarnokAlphaServer.cpp",
-    "src\\GVarnokAlphaClient.cpp",
-    "src\\VarnokAlphaServerMethods.cpp",
-    "src\\VarnokAlphaClientMethods.cpp",
-};
-
-// Runs a program with a terminal as its standard output and error; gives all it printed.
-std::string RunOnTerminal(const std::vector<std::string>& argv, const std::string& directory) {
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    termios raw{};
-    ::cfmakeraw(&raw);  // no translation of line ends
-    int terminal = -1;
-    pid_t pid = ::forkpty(&terminal, nullptr, &raw, nullptr);
-    if (pid < 0)
-        return "forkpty failed";
-    if (pid == 0) {
-        if (::chdir(directory.c_str()) == 0)
-            ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        ssize_t got = ::read(terminal, buffer, sizeof buffer);
-        if (got > 0)
-            text.append(buffer, static_cast<std::size_t>(got));
-        else if (got == 0 || errno != EINTR)
-            break;  // EIO once the program has ended
-    }
-    ::close(terminal);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return text;
-}
-
-std::string NinePaths() {
-    std::string text;
-    for (const char* path : kOutputs)
-        text += std::string(path) + "\n";
-    return text;
-}
-
-std::string Project(const std::string& server,
-                    const std::string& methods = "Name=Open\nParameters=int a\n") {
-    return "[General]\nServer=" + server +
-           "\nFullPathInclude=inc\nFullPathSource=src\nFullPathInterface=ifc\n[Methods]\n" +
-           methods;
-}
-
-class Cli : public ::testing::Test {
-  protected:
-    ProgramResult Run(std::vector<std::string> args, std::vector<std::string> env = {}) {
-        args.insert(args.begin(), MORVALEN_GEN);
-        bool setsDate = std::any_of(env.begin(), env.end(), [](const std::string& entry) {
-            return entry.starts_with("SOURCE_DATE_EPOCH=");
-        });
-        if (!setsDate)
-            env.push_back("SOURCE_DATE_EPOCH");  // a bare name removes it
-        return testing_support::RunProgram(args, env, dir.Path());
-    }
-    // Runs the program through the shell, which applies the redirections in arguments.
-    ProgramResult RunRedirected(const std::string& arguments) {
-        return testing_support::RunProgram(
-            {"/bin/sh", "-c", "exec \"$0\" " + arguments, MORVALEN_GEN}, {"SOURCE_DATE_EPOCH"},
-            dir.Path());
-    }
-    void WriteProject(const std::string& text) { WriteBytes(dir / "p.pid", text); }
-
-    TempDir dir;
-};
-
-}  // namespace
 
 TEST_F(Cli, UsageVersionAndHelp) {
     const std::string tryHelp = "Try 'morvalen-gen --help'.\n";
@@ -146,118 +59,6 @@ TEST_F(Cli, OptionsStandBeforeOrAfterTheProjectFileUntilDoubleDash) {
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.out, NinePaths());
     }
-}
-
-TEST_F(Cli, QuietPrintsNothingButErrorsAndWarnings) {
-    WriteProject(Project("Alpha", "Name=Open\nParameters=\nName=2x\nParameters=\n"));
-    for (const char* option : {"-q", "--quiet"}) {
-        ProgramResult result = Run({"p.pid", option});
-        EXPECT_EQ(result.exitCode, 0);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "Warning: method name \"2x\" is not a C++ identifier\n");
-    }
-    EXPECT_TRUE(testing_support::PathExists(dir / "inc/VarnokAlpha.h"));
-
-    ::chmod((dir / "inc/VarnokAlpha.h").c_str(), 0444);
-    WriteProject(Project("Alpha"));
-    ProgramResult failed = Run({"-q", "p.pid"});
-    EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_EQ(failed.out, "");
-    EXPECT_EQ(failed.err,
-              "Error: file inc\\VarnokAlpha.h cannot be written: file is write-protected\n");
-}
-
-// What is printed and cannot reach standard output is an error, not lost silently.
-TEST_F(Cli, LostStandardOutputIsAnError) {
-    WriteProject(Project("Alpha"));
-    struct Redirection {
-        const char* shell;
-        const char* reason;
-    } redirections[] = {
-        {">/dev/full", "No space left on device"},
-        {">&-", "Bad file descriptor"},
-    };
-    for (const Redirection& to : redirections) {
-        for (const char* args : {"--version", "--help", "--list p.pid", "p.pid"}) {
-            SCOPED_TRACE(std::string(args) + " " + to.shell);
-            ProgramResult result = RunRedirected(std::string(args) + " " + to.shell);
-            EXPECT_EQ(result.exitCode, 2);
-            EXPECT_EQ(result.err, std::string("Error: standard output: ") + to.reason + "\n");
-        }
-        // Nothing was meant for it: no loss.
-        ProgramResult quiet = RunRedirected(std::string("-q p.pid ") + to.shell);
-        EXPECT_EQ(quiet.exitCode, 0) << to.shell;
-        EXPECT_EQ(quiet.err, "");
-    }
-}
-
-TEST_F(Cli, ProjectsThatCannotBeUsedWriteNothing) {
-    struct Case {
-        std::string project;
-        std::string arg;
-        std::string error;
-    } cases[] = {
-        {"", "missing.pid",
-         "Error: Interface file missing.pid is wrong: No such file or directory\n"},
-        {"", ".", "Error: Interface file . is wrong: Is a directory\n"},
-        {"", "/dev/zero", "Error: Interface file /dev/zero is wrong: not a regular file\n"},
-        {"[General]\nServer=\n", "p.pid", "Error: Server name is empty!\n"},
-        {"no header at all\n", "p.pid",
-         "p.pid:1: warning: line before the first section header is ignored\n"
-         "Error: Server name is empty!\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arg);
-        if (!c.project.empty())
-            WriteProject(c.project);
-        ProgramResult result = Run({c.arg});
-        EXPECT_EQ(result.exitCode, 2);
-        EXPECT_EQ(result.err, c.error);
-        EXPECT_EQ(result.out, "");
-        std::vector<std::string> left = ListDirectory(dir.Path());
-        EXPECT_TRUE(left.empty() || left == std::vector<std::string>{"p.pid"});
-    }
-}
-
-TEST_F(Cli, GeneratesListsAndLeavesUnchangedFilesAlone) {
-    WriteProject(Project("Alpha"));
-    ProgramResult list = Run({"--list", "p.pid"});
-    EXPECT_EQ(list.exitCode, 0);
-    EXPECT_EQ(list.out, NinePaths());
-    EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"p.pid"});
-
-    ProgramResult first = Run({"p.pid"}, {"SOURCE_DATE_EPOCH=0"});
-    EXPECT_EQ(first.exitCode, 0) << first.err;
-    EXPECT_EQ(first.out, NinePaths());
-    EXPECT_EQ(first.err, "");
-    EXPECT_NE(ReadBytes(dir / "inc/VarnokAlpha.h").find("01-01-1970    Time (hh:mm):00:00\r\n"),
-              std::string::npos);
-
-    // Age every file, then run again at another time: nothing is rewritten.
-    std::vector<std::string> files = {"ifc/Alpha.pid", "inc/VarnokAlpha.h", "src/stdafx.h",
-                                      "src/VarnokAlphaClientMethods.cpp"};
-    for (const std::string& file : files) {
-        utimbuf old{1000, 1000};
-        ASSERT_EQ(::utime((dir / file).c_str(), &old), 0);
-    }
-    ProgramResult again = Run({"p.pid"});
-    EXPECT_EQ(again.exitCode, 0);
-    EXPECT_EQ(again.out, NinePaths());
-    for (const std::string& file : files) {
-        struct stat st {};
-        ::stat((dir / file).c_str(), &st);
-        EXPECT_EQ(st.st_mtime, 1000) << file;
-    }
-
-    // A changed project rewrites what changes, and only that.
-    WriteProject(Project("Alpha", "Name=Open\nParameters=int b\n"));
-    EXPECT_EQ(Run({"p.pid"}).exitCode, 0);
-    struct stat header {};
-    ::stat((dir / "inc/VarnokAlpha.h").c_str(), &header);
-    EXPECT_NE(header.st_mtime, 1000);
-    struct stat stdafx {};
-    ::stat((dir / "src/stdafx.h").c_str(), &stdafx);
-    EXPECT_EQ(stdafx.st_mtime, 1000);
 }
 
 TEST_F(Cli, CheckNamesEveryFileThatIsNotUpToDate) {
@@ -310,20 +111,6 @@ TEST_F(Cli, NameWarningsAndStrictMode) {
     EXPECT_EQ(lenient.out, NinePaths());
 }
 
-TEST_F(Cli, AFileThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
-    WriteProject(Project("Alpha"));
-    ::mkdir((dir / "src").c_str(), 0777);
-    WriteBytes(dir / "src/stdafx.cpp", "kept\r\n");
-    ::chmod((dir / "src/stdafx.cpp").c_str(), 0444);
-    ProgramResult result = Run({"p.pid"});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err,
-              "Error: file src\\stdafx.cpp cannot be written: file is write-protected\n");
-    EXPECT_EQ(result.out, NinePaths());
-    EXPECT_EQ(ReadBytes(dir / "src/stdafx.cpp"), "kept\r\n");
-    EXPECT_NE(ReadBytes(dir / "src/stdafx.h"), "");
-}
-
 TEST_F(Cli, SourceDateEpochIsTheBannerTimeInUtc) {
     WriteProject(Project("Alpha"));
     ProgramResult result =
@@ -338,16 +125,6 @@ TEST_F(Cli, SourceDateEpochIsTheBannerTimeInUtc) {
         EXPECT_EQ(refused.exitCode, 2) << bad;
         EXPECT_EQ(refused.err, "Error: SOURCE_DATE_EPOCH must be a number of seconds since 1970\n");
     }
-}
-
-TEST_F(Cli, AProjectFileThatCannotBeOpenedForReadingIsRefusedWithTheReason) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads any file; the reader's own test injects the failure";
-    WriteProject(Project("Alpha"));
-    ::chmod((dir / "p.pid").c_str(), 0);
-    ProgramResult result = Run({"p.pid"});
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err, "Error: Interface file p.pid is wrong: Permission denied\n");
 }
 
 TEST_F(Cli, IgnoredLinesAreWarningsOrWithStrictErrors) {
@@ -373,25 +150,8 @@ TEST_F(Cli, IgnoredLinesAreWarningsOrWithStrictErrors) {
     EXPECT_EQ(Run({"--strict", "--list", other / "q.pid"}).exitCode, 2);
 }
 
-// Names and paths come from the project file: on a terminal their control
-// characters are shown, not obeyed; into a file they stay as they are.
-TEST_F(Cli, ControlCharactersAreEscapedOnATerminalOnly) {
-    const std::string server = "Al\x1b]0;owned\x07pha";
-    WriteProject(Project(server));
-    std::string terminal = RunOnTerminal({MORVALEN_GEN, "--list", "p.pid"}, dir.Path());
-    EXPECT_NE(terminal.find("ifc\\Al^[]0;owned^Gpha.pid\n"), std::string::npos) << terminal;
-    EXPECT_EQ(terminal.find('\x1b'), std::string::npos);
-    EXPECT_NE(terminal.find("Warning: server name \"Al^[]0;owned^Gpha\""), std::string::npos);
-
-    std::string missing = RunOnTerminal({MORVALEN_GEN, "x\x1b[2J.pid"}, dir.Path());
-    EXPECT_EQ(missing, "Error: Interface file x^[[2J.pid is wrong: No such file or directory\n");
-
-    ProgramResult piped = Run({"--list", "p.pid"});
-    EXPECT_TRUE(piped.out.starts_with("ifc\\" + server + ".pid\n")) << piped.out;
-}
-
 TEST_F(Cli, OutputRootTakesTheRelativeDirectoriesAndLeavesAbsoluteOnes) {
-    ::mkdir((dir / "build").c_str(), 0777);
+    std::filesystem::create_directory(dir / "build");
     WriteProject(
         "[General]\nServer=Alpha\nFullPathInclude=inc\nFullPathSource=src\n"
         "FullPathInterface=" +
@@ -428,33 +188,4 @@ TEST_F(Cli, OutputRootTakesTheRelativeDirectoriesAndLeavesAbsoluteOnes) {
     }
     EXPECT_EQ(ListDirectory(dir.Path()),
               (std::vector<std::string>{"abs", "build", "file", "p.pid"}));
-}
-
-TEST_F(Cli, HostPathsAreThePathsThisHostOpens) {
-    WriteProject(Project("Alpha"));
-    ::mkdir((dir / "SRC").c_str(), 0777);  // found for "src", as on Windows
-    ProgramResult list = Run({"--list", "--host-paths", "p.pid"});
-    EXPECT_EQ(list.out,
-              "ifc/Alpha.pid\nSRC/ConnectionAlpha.dsp\nSRC/StdAfx.h\nSRC/StdAfx.cpp\n"
-              "inc/VarnokAlpha.h\nSRC/GVarnokAlphaServer.cpp\nSRC/GVarnokAlphaClient.cpp\n"
-              "SRC/VarnokAlphaServerMethods.cpp\nSRC/VarnokAlphaClientMethods.cpp\n");
-
-    ::mkdir((dir / "root").c_str(), 0777);
-    ProgramResult run = Run({"--host-paths", "--output-root", dir / "root", "p.pid"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < run.out.size();) {
-        std::size_t end = run.out.find('\n', at);
-        lines.push_back(run.out.substr(at, end - at));
-        at = end + 1;
-    }
-    ASSERT_EQ(lines.size(), 9u) << run.out;
-    EXPECT_EQ(lines[0], dir / "root/ifc/Alpha.pid");
-    EXPECT_EQ(lines[2], dir / "root/src/StdAfx.h");
-    for (const std::string& path : lines) {
-        struct stat st {};
-        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;  // each exists, the links included
-    }
-    // The default stays the project's spelling.
-    EXPECT_EQ(Run({"--output-root", dir / "root", "p.pid"}).out, NinePaths());
 }

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -21,8 +21,8 @@
 #include "platform/output/RunContext.h"
 #include "platform/output/TemporaryFiles.h"
 #include "tests/support/ForwardingFileSystem.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/posix/ChildProcess.h"
 
 using platform::DiskOptions;
 using testing_support::ListDirectory;

@@ -1,26 +1,51 @@
 #include "tests/support/TempDir.h"
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 namespace testing_support {
 
 TempDir::TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "morvalen-test-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    m_path = buffer.data();
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // Seeded per process: test programs run side by side under ctest -j.
+    static std::mt19937_64 random{std::random_device{}()};
+    static std::mutex randomInUse;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = "morvalen-test-";
+        {
+            std::lock_guard<std::mutex> lock(randomInUse);
+            for (int i = 0; i < 6; ++i)
+                name += kLetters[pick(random)];
+        }
+        const std::filesystem::path path = base / name;
+        std::error_code error;
+        if (std::filesystem::create_directory(path, error)) {
+            // Only its owner may look inside, whatever the umask.
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, error);
+            if (error) {
+                std::filesystem::remove(path, error);
+                throw std::runtime_error("cannot restrict " + path.string());
+            }
+            m_path = path.string();
+            return;
+        }
+        // The name is taken, by another run or another test: try the next.
+        if (!error || error == std::errc::file_exists)
+            continue;
+        throw std::runtime_error("cannot make a directory in " + base.string() + ": " +
+                                 error.message());
+    }
+    throw std::runtime_error("no free name for a directory in " + base.string());
 }
 
 TempDir::~TempDir() {

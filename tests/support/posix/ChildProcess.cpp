@@ -1,4 +1,4 @@
-#include "tests/support/ChildProcess.h"
+#include "tests/support/posix/ChildProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/posix/ChildProcess.h"
 
 using namespace std::string_literals;
 using testing_support::ListDirectory;

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/posix/ChildProcess.h"
 
 using testing_support::ListDirectory;
 using testing_support::ReadBytes;

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "tests/support/ChildProcess.h"
+#include "tests/support/posix/ChildProcess.h"
 
 namespace testing_support {
 
