@@ -193,8 +193,8 @@ int Run(const Options& options, std::string& doing) {
         if (!status.Failed() && !root.directory)
             status = platform::Result(platform::FileError::NotDirectory);
         if (status.Failed()) {
-            PrintError(platform::Format("Error: output root %s: %s", options.outputRoot,
-                                        status.Reason()));
+            PrintError(
+                platform::Format("Error: output root %s: %s", options.outputRoot, status.Reason()));
             return kBadUsage;
         }
     }

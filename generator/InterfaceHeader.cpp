@@ -14,7 +14,6 @@ void WriteInterfaceHeader(const CWizard& model, platform::CGeneratedFile& out) {
     const std::vector<CInterfaceItem>& methods = model.Methods.Items();
     const std::vector<CInterfaceItem>& events = model.Events.Items();
 
-
     Print(out, "#define %s_OUTPUT_BUFFER_SIZE        %s\n", su, model.OutputBufferSize);
     Print(out, "#define %s_INPUT_BUFFER_SIZE        %s\n", su, model.InputBufferSize);
     Print(out, "#define %s_SINK_EVENT_BUFFER_SIZE        %s\n", su, model.SinkEventBufferSize);

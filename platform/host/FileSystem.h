@@ -14,7 +14,7 @@ namespace platform {
 // Why an operation failed, as far as the program tells reasons apart.
 enum class FileError : std::uint8_t {
     None,
-    NotFound,        // no such entry, or a directory on its way is missing
+    NotFound,  // no such entry, or a directory on its way is missing
     AlreadyExists,
     IsDirectory,
     NotDirectory,    // a directory was asked for

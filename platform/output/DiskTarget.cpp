@@ -168,8 +168,9 @@ class CDiskDelivery : public COutputDelivery {
         if (Result result = m_files.Status(m_hostPath, status); result.Failed())
             return Fail(result.Reason());
         if (status.exists && !status.regular)
-            return Fail(Result(status.directory ? FileError::IsDirectory : FileError::NotRegularFile)
-                            .Reason());
+            return Fail(
+                Result(status.directory ? FileError::IsDirectory : FileError::NotRegularFile)
+                    .Reason());
         m_previousSize = status.exists ? status.size : 0;
         const bool check = options.mode == DiskOptions::Mode::Check;
         if (status.exists && !status.writable && !check)
@@ -186,7 +187,8 @@ class CDiskDelivery : public COutputDelivery {
         const Permissions* kept = status.exists ? &status.permissions : nullptr;
         Result created = CreateTemporary(kept);
         if (created.Is(FileError::NotFound) && file.createsDirectory) {
-            Result made = m_files.MakeDirectory(HostPath(m_files, file.directoryField, options.root));
+            Result made =
+                m_files.MakeDirectory(HostPath(m_files, file.directoryField, options.root));
             if (made.Failed() && !made.Is(FileError::AlreadyExists))
                 return Fail(made.Reason());
             m_hostPath = ResolvedPath(file);
@@ -233,8 +235,8 @@ class CDiskDelivery : public COutputDelivery {
     Result CreateTemporary(const Permissions* kept) {
         CInterruptionsHeld held;
         std::string temporary;
-        Result created = m_files.CreateTemporary(HostDirectoryOf(m_hostPath), TemporaryNamePattern(),
-                                                 kept, m_file, temporary);
+        Result created = m_files.CreateTemporary(HostDirectoryOf(m_hostPath),
+                                                 TemporaryNamePattern(), kept, m_file, temporary);
         if (created.Failed()) {
             m_file = FileHandle();
             return created;

@@ -29,7 +29,8 @@ ErrorSink InstallErrorSink(ErrorSink sink) {
 }
 
 ErrorCollector::ErrorCollector()
-    : m_previous(InstallErrorSink([this](const std::string& text) { m_messages.push_back(text); })) {}
+    : m_previous(
+          InstallErrorSink([this](const std::string& text) { m_messages.push_back(text); })) {}
 
 ErrorCollector::~ErrorCollector() {
     InstallErrorSink(std::move(m_previous));

@@ -54,8 +54,7 @@ class FailingFileSystem : public testing_support::ForwardingFileSystem {
             m_watched[file.Value()] = m_current;
         return created;
     }
-    platform::Result Write(platform::FileHandle file, const char* data,
-                           std::size_t size) override {
+    platform::Result Write(platform::FileHandle file, const char* data, std::size_t size) override {
         if (Fails(Step::Write, Watched(file)))
             return Failure();
         return ForwardingFileSystem::Write(file, data, size);
@@ -86,7 +85,9 @@ class FailingFileSystem : public testing_support::ForwardingFileSystem {
         auto found = m_watched.find(file.Value());
         return found != m_watched.end() && found->second;
     }
-    platform::Result Failure() const { return platform::Result(platform::FileError::Other, m_error); }
+    platform::Result Failure() const {
+        return platform::Result(platform::FileError::Other, m_error);
+    }
 
     Step m_step;
     int m_nth;

@@ -6,10 +6,10 @@
 #include "model/Wizard.h"
 #include "platform/host/Scoped.h"
 #include "platform/host/TextReader.h"
-#include "platform/output/RunContext.h"
-#include "tests/support/ForwardingFileSystem.h"
 #include "platform/output/Messages.h"
+#include "platform/output/RunContext.h"
 #include "platform/output/Trace.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/ModelExpect.h"
 #include "tests/support/TempDir.h"
 

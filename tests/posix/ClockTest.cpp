@@ -68,10 +68,29 @@ TEST(Clock, ConvertsEveryTimeAsTheCLibraryDoes) {
     // Year 2147485547 is the last that the library's broken-down time holds.
     constexpr std::int64_t kLastConvertible = 67768036191676799;
     const std::int64_t cases[] = {
-        0,           -1,          59,          60,           86399,          86400,
-        951782399,   951782400,   951868800,   4107542399,   4107542400,     1772321400,
-        1782291900,  -62135596800, -62135596801, 253402300799, 253402300800, kLastConvertible,
-        kLastConvertible + 1, -67768040609827200, -67768040609827201, INT64_MAX, INT64_MIN,
+        0,
+        -1,
+        59,
+        60,
+        86399,
+        86400,
+        951782399,
+        951782400,
+        951868800,
+        4107542399,
+        4107542400,
+        1772321400,
+        1782291900,
+        -62135596800,
+        -62135596801,
+        253402300799,
+        253402300800,
+        kLastConvertible,
+        kLastConvertible + 1,
+        -67768040609827200,
+        -67768040609827201,
+        INT64_MAX,
+        INT64_MIN,
     };
     for (std::int64_t seconds : cases)
         EXPECT_EQ(Shown(platform::ToUtc(seconds)), Shown(LibraryUtc(seconds))) << seconds;

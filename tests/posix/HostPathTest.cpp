@@ -57,8 +57,10 @@ TEST(TextReader, RefusesWhatIsNotARegularFile) {
 TEST(HostPath, RelativePathsAreTakenFromTheRootWhenOneIsGiven) {
     TempDir dir;
     ::mkdir((dir / "Out").c_str(), 0777);
-    EXPECT_EQ(platform::HostPath(platform::HostFileSystem(), "out\\x.h", dir.Path()), dir / "Out/x.h");
-    EXPECT_EQ(platform::HostPath(platform::HostFileSystem(), "out\\x.h", dir.Path() + "/"), dir / "Out/x.h");
+    EXPECT_EQ(platform::HostPath(platform::HostFileSystem(), "out\\x.h", dir.Path()),
+              dir / "Out/x.h");
+    EXPECT_EQ(platform::HostPath(platform::HostFileSystem(), "out\\x.h", dir.Path() + "/"),
+              dir / "Out/x.h");
     EXPECT_EQ(platform::HostPath(platform::HostFileSystem(), "/abs\\x.h", dir.Path()), "/abs/x.h");
     EXPECT_EQ(platform::HostPath(platform::HostFileSystem(), "out\\x.h"), "out/x.h");
 }

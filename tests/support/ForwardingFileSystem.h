@@ -28,8 +28,7 @@ class ForwardingFileSystem : public platform::FileSystem {
                                      std::string& temporaryPath) override {
         return m_inner.CreateTemporary(directory, pattern, kept, file, temporaryPath);
     }
-    platform::Result Write(platform::FileHandle file, const char* data,
-                           std::size_t size) override {
+    platform::Result Write(platform::FileHandle file, const char* data, std::size_t size) override {
         return m_inner.Write(file, data, size);
     }
     platform::Result StartWriteBack(platform::FileHandle file, std::uint64_t offset,

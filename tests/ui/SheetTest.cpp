@@ -20,8 +20,8 @@
 #include "platform/host/Scoped.h"
 #include "platform/output/OutputTarget.h"
 #include "platform/output/RunContext.h"
-#include "tests/support/ForwardingFileSystem.h"
 #include "platform/output/Trace.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/ModelExpect.h"
 #include "tests/support/Models.h"
 #include "tests/support/TempDir.h"
@@ -451,8 +451,7 @@ TEST(Sheet, RunningOutOfMemoryIsOneErrorBoxAndLosesNothing) {
     const std::string project = ReadBytes(dir / "Mem.pid");
     {
         class COutOfMemory : public testing_support::ForwardingFileSystem {
-            platform::Result Read(platform::FileHandle, char*, std::size_t,
-                                  std::size_t&) override {
+            platform::Result Read(platform::FileHandle, char*, std::size_t, std::size_t&) override {
                 throw std::bad_alloc();
             }
         } outOfMemory;

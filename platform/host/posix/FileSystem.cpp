@@ -133,8 +133,8 @@ class PosixFileSystem final : public FileSystem {
         temporaryPath.assign(buffer.data());
         // Set-id and sticky bits are not carried over: the new file is not
         // the one they were given to.
-        const mode_t permissions = kept != nullptr ? static_cast<mode_t>(kept->bits & 0777)
-                                                   : 0666 & ~CreationMask();
+        const mode_t permissions =
+            kept != nullptr ? static_cast<mode_t>(kept->bits & 0777) : 0666 & ~CreationMask();
         if (::fchmod(fd, permissions) != 0) {
             int error = errno;
             ::close(fd);
