@@ -8,7 +8,7 @@
 
 #include "platform/host/Paths.h"
 
-namespace test {
+namespace testing_support {
 
 using platform::FileError;
 using platform::FileHandle;
@@ -535,4 +535,4 @@ std::vector<std::thread::id> MemoryFileSystem::WriteThreads() {
     return m_writeThreads;
 }
 
-}  // namespace test
+}  // namespace testing_support

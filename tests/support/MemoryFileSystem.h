@@ -13,7 +13,7 @@
 
 #include "platform/host/FileSystem.h"
 
-namespace test {
+namespace testing_support {
 
 class MemoryFileSystem : public platform::FileSystem {
   public:
@@ -119,4 +119,4 @@ class MemoryFileSystem : public platform::FileSystem {
     std::vector<std::thread::id> m_writeThreads;
 };
 
-}  // namespace test
+}  // namespace testing_support

@@ -212,7 +212,7 @@ const std::vector<Step>& Steps() {
 
 TEST(MemoryFileSystem, AnswersAsTheHostDoes) {
     testing_support::TempDir host;
-    test::MemoryFileSystem memory;
+    testing_support::MemoryFileSystem memory;
     memory.AddDirectory(host.Path());
     for (const Step& step : Steps()) {
         EXPECT_EQ(step.run(platform::HostFileSystem(), host.Path()), step.expected)
@@ -235,7 +235,7 @@ TEST(MemoryFileSystem, TemporariesGetUniqueNamesAndTheirPermissions) {
         {"the replaced file's, without set-id and sticky bits", 07755, 022, 0755},
     };
     for (const Case& c : cases) {
-        test::MemoryFileSystem memory;
+        testing_support::MemoryFileSystem memory;
         memory.AddDirectory("/out");
         memory.SetCreationMask(c.mask);
         const platform::Permissions kept{c.kept.value_or(0)};
@@ -258,7 +258,7 @@ TEST(MemoryFileSystem, TemporariesGetUniqueNamesAndTheirPermissions) {
 }
 
 TEST(MemoryFileSystem, RelativePathsStartAtTheCurrentDirectory) {
-    test::MemoryFileSystem memory;
+    testing_support::MemoryFileSystem memory;
     memory.AddDirectory("/d");
     FileHandle file;
     std::string path;
@@ -276,7 +276,7 @@ TEST(MemoryFileSystem, RelativePathsStartAtTheCurrentDirectory) {
 }
 
 TEST(MemoryFileSystem, CountsHandlesAndLocksUntilClosed) {
-    test::MemoryFileSystem memory;
+    testing_support::MemoryFileSystem memory;
     memory.AddFile("/d/file", "abc");
     FileHandle written;
     FileHandle reading;
