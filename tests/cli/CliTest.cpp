@@ -103,6 +103,13 @@ TEST_F(Cli, NameWarningsAndStrictMode) {
     EXPECT_EQ(strict.err, "Error: " + problems.substr(0, problems.find('\n') + 1) +
                               "Error: " + problems.substr(problems.find('\n') + 1));
     EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"p.pid"});
+    // The status the help text, the manual and the README give, also when
+    // nothing was to be written.
+    EXPECT_EQ(Run({"--strict", "--list", "p.pid"}).exitCode, 1);
+    WriteProject(Project("Bad-Name"));
+    EXPECT_EQ(Run({"--strict", "--list", "p.pid"}).exitCode, 1);
+    WriteProject(
+        Project("Alpha", "Name=Open\nParameters=\nName=open\nParameters=\nName=2x\nParameters=\n"));
 
     ProgramResult lenient = Run({"p.pid"});
     EXPECT_EQ(lenient.exitCode, 0);
