@@ -494,10 +494,7 @@ TEST(Sheet, RunWritesTheLargeFilesPiecesOnTheWritersThread) {
     TempDir dir;
     ProgramSession session;
     session.New();
-    auto& general = session.ShowPage<CGeneral>(0);
-    general.SetDlgItemText(1000, "Big");
-    for (int id : {1001, 1002, 1005})
-        general.SetDlgItemText(id, dir.Path());
+    FillGeneral(session, "Big", dir);
     for (int i = 0; i < 20000; ++i)
         session.Model().Methods.Add({"Method" + std::to_string(i), "int a"});
     {
@@ -507,7 +504,7 @@ TEST(Sheet, RunWritesTheLargeFilesPiecesOnTheWritersThread) {
     }
     EXPECT_EQ(session.Sheet(), nullptr);
     EXPECT_GT(files.WritesElsewhere(), 0);
-    EXPECT_TRUE(PathExists(dir / "VarnokBigServerMethods.cpp"));
+    EXPECT_TRUE(PathExists(dir / "src/VarnokBigServerMethods.cpp"));
 }
 
 namespace {
