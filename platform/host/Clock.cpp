@@ -24,9 +24,9 @@ UtcTime ToUtc(std::int64_t secondsSinceEpoch) {
     const std::int64_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
     const std::int64_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
     const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    // A year the C library's broken-down time cannot hold reads as it always
-    // has: nothing converted.
-    if (year - 1900 > INT_MAX || year - 1900 < INT_MIN)
+    // A year that an int cannot hold, or one before the C library's
+    // broken-down time begins, reads as nothing converted.
+    if (year > INT_MAX || year - 1900 < INT_MIN)
         return UtcTime{1900, 1, 0, 0, 0};
     return UtcTime{static_cast<int>(year), static_cast<int>(month), static_cast<int>(day),
                    static_cast<int>(seconds / 3600), static_cast<int>(seconds % 3600 / 60)};

@@ -38,12 +38,13 @@ class ScopedTimeZone {
     std::string m_old;
 };
 
-// What the C library makes of the time; a time it cannot convert, which it
-// used to leave half converted, reads as nothing converted.
+// What the C library makes of the time. A time it cannot convert, which it
+// leaves half converted, or whose year an int cannot hold, reads as nothing
+// converted.
 platform::UtcTime LibraryUtc(std::int64_t seconds) {
     const time_t t = static_cast<time_t>(seconds);
     struct tm parts {};
-    if (gmtime_r(&t, &parts) == nullptr)
+    if (gmtime_r(&t, &parts) == nullptr || std::int64_t{parts.tm_year} + 1900 > INT_MAX)
         return {1900, 1, 0, 0, 0};
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min};
 }
@@ -65,8 +66,10 @@ std::string BannerDateLine() {
 }  // namespace
 
 TEST(Clock, ConvertsEveryTimeAsTheCLibraryDoes) {
-    // Year 2147485547 is the last that the library's broken-down time holds.
-    constexpr std::int64_t kLastConvertible = 67768036191676799;
+    // The last second of the last year an int holds, and the first of the
+    // first year the library's broken-down time holds.
+    constexpr std::int64_t kLastConvertible = 67767976233532799;
+    constexpr std::int64_t kFirstConvertible = -67768040609827200;
     const std::int64_t cases[] = {
         0,
         -1,
