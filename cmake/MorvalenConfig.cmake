@@ -49,8 +49,17 @@ function(morvalen_generate target)
   if(problems)
     message(WARNING "morvalen_generate: ${project}:\n${problems}")
   endif()
+  # One path a line, in LF or, from a Windows build, CR LF (which
+  # execute_process may already have made LF).
+  string(REPLACE "\r\n" "\n" listed "${listed}")
   string(REGEX REPLACE "\n$" "" listed "${listed}")
-  string(REPLACE "\n" ";" paths "${listed}")
+  string(REPLACE "\n" ";" native "${listed}")
+  # In CMake's own spelling: forward slashes, which Windows takes as well.
+  set(paths "")
+  foreach(path IN LISTS native)
+    cmake_path(SET path "${path}")
+    list(APPEND paths "${path}")
+  endforeach()
   list(LENGTH paths count)
   if(NOT count EQUAL 9)
     message(FATAL_ERROR "morvalen_generate: expected nine paths from ${generator}, got:\n${listed}")

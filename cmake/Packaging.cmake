@@ -4,11 +4,64 @@
 #   morvalen (component desktop): the desktop program, its manual page and
 #     desktop integration; depends on morvalen-gen of the same version.
 # Each carries the copyright file and the changelog in /usr/share/doc/<package>.
+# On Windows, one ZIP of the generator instead (below).
+
+set(CPACK_PACKAGE_CONTACT "Morvalen developers <dev@morvalen.invalid>")
+
+if(WIN32)
+  # morvalen-gen-VERSION-win64.zip: bin/morvalen-gen.exe, the CMake package in
+  # lib/cmake/Morvalen/, LICENSE.txt, the manual page as morvalen-gen.txt and
+  # examples/Chat.pid. The texts get CR LF, which every Windows editor shows.
+  set(MORVALEN_DOC_DIR ${CMAKE_BINARY_DIR}/doc)
+  function(morvalen_windows_text name text)
+    string(REGEX REPLACE "\r?\n" "\r\n" text "${text}")
+    set(path ${MORVALEN_DOC_DIR}/${name})
+    set(old "")
+    if(EXISTS ${path})
+      file(READ ${path} old)
+    endif()
+    # Written only when it changes, so that an install copies nothing anew.
+    if(NOT old STREQUAL text)
+      file(WRITE ${path} "${text}")
+    endif()
+  endfunction()
+
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/cli/morvalen-gen.1)
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+  morvalen_windows_text(LICENSE.txt "${licence}")
+  # Plain text: no escape sequences and no overstriking for bold or underline.
+  find_program(MORVALEN_GROFF groff REQUIRED)
+  execute_process(
+    COMMAND ${MORVALEN_GROFF} -man -Tascii -P-cbou ${PROJECT_SOURCE_DIR}/cli/morvalen-gen.1
+    OUTPUT_VARIABLE manual
+    ERROR_VARIABLE problems
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cli/morvalen-gen.1 does not render as text:\n${problems}")
+  elseif(problems)
+    message(WARNING "cli/morvalen-gen.1:\n${problems}")
+  endif()
+  morvalen_windows_text(morvalen-gen.txt "${manual}")
+
+  install(FILES ${MORVALEN_DOC_DIR}/LICENSE.txt ${MORVALEN_DOC_DIR}/morvalen-gen.txt
+    DESTINATION . COMPONENT gen)
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/Chat.pid DESTINATION examples COMPONENT gen)
+
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME morvalen-gen)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_FILE_NAME morvalen-gen-${PROJECT_VERSION}-win64)
+  # The generator's part only: nothing of the tests' libraries.
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Morvalen;gen;/")
+  # The debugging information stays in build-windows/bin/morvalen-gen.exe.
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
 
 find_program(MORVALEN_GZIP gzip REQUIRED)
 set(MORVALEN_DOC_DIR ${CMAKE_BINARY_DIR}/doc)
-
-set(CPACK_PACKAGE_CONTACT "Morvalen developers <dev@morvalen.invalid>")
 
 # gzip -9n: best compression and no time stamp, so packages are reproducible.
 function(morvalen_compressed source name)

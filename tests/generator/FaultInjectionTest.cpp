@@ -9,6 +9,7 @@
 #include "generator/GenerationRun.h"
 #include "model/Wizard.h"
 #include "platform/host/FileSystem.h"
+#include "platform/host/Paths.h"
 #include "platform/output/GeneratedFile.h"
 #include "platform/output/Messages.h"
 #include "platform/output/RunContext.h"
@@ -108,6 +109,18 @@ CWizard Model(const std::string& pipeTimeout) {
     return model;
 }
 
+// The host's text for a failure, which is all a message shows of its code.
+std::string Reason(platform::FileError failure, int hostCode) {
+    return platform::Result(failure, hostCode).Reason();
+}
+std::string Reason(platform::FileError failure) {
+    return platform::Result(failure).Reason();
+}
+
+std::string HostPath(const std::string& windowsPath) {
+    return platform::HostPath(platform::HostFileSystem(), windowsPath);
+}
+
 bool HasTemporaryFiles(const std::string& directory) {
     for (const std::string& name : ListDirectory(directory)) {
         if (name.find(".morvalen-") != std::string::npos)
@@ -124,14 +137,10 @@ TEST(FaultInjection, AFailedStepLeavesThePreviousFileWholeAndTheRunGoesOn) {
         Step step;
         int nth;
         int error;
-        const char* reason;
     } cases[] = {
-        {"create", Step::Create, 1, EACCES, "Permission denied"},
-        {"first write", Step::Write, 1, ENOSPC, "No space left on device"},
-        {"second write", Step::Write, 2, ENOSPC, "No space left on device"},
-        {"last write", Step::Write, 4, EIO, "Input/output error"},
-        {"close", Step::Close, 1, ENOSPC, "No space left on device"},
-        {"replace", Step::Replace, 1, EXDEV, "Invalid cross-device link"},
+        {"create", Step::Create, 1, EACCES},      {"first write", Step::Write, 1, ENOSPC},
+        {"second write", Step::Write, 2, ENOSPC}, {"last write", Step::Write, 4, EIO},
+        {"close", Step::Close, 1, ENOSPC},        {"replace", Step::Replace, 1, EXDEV},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,14 +149,14 @@ TEST(FaultInjection, AFailedStepLeavesThePreviousFileWholeAndTheRunGoesOn) {
         Model("1").GenerateAll();
         const std::string previous = ReadBytes("inc/VarnokAlpha.h");
 
-        FailingFileSystem failing(c.step, c.nth, "inc/VarnokAlpha.h", c.error);
+        // As this host spells the path it opens.
+        FailingFileSystem failing(c.step, c.nth, HostPath("inc\\VarnokAlpha.h"), c.error);
         platform::ErrorCollector errors;
         GenerateAll(Model("2"), platform::InstalledContext().WithFiles(failing));
 
-        EXPECT_EQ(
-            errors.Messages(),
-            std::vector<std::string>{
-                std::string("Error: file inc\\VarnokAlpha.h cannot be written: ") + c.reason});
+        EXPECT_EQ(errors.Messages(),
+                  std::vector<std::string>{"Error: file inc\\VarnokAlpha.h cannot be written: " +
+                                           Reason(platform::FileError::Other, c.error)});
         EXPECT_EQ(ReadBytes("inc/VarnokAlpha.h"), previous);
         EXPECT_FALSE(HasTemporaryFiles("inc"));
         // Written before and after the failed file.
@@ -167,13 +176,13 @@ TEST(FaultInjection, DirectoryThatCannotBeMadeIsReportedForEachFileAndDoesNotHan
 
     // The first directory to make is the project file's, and that fails; the
     // source directory's parent is missing.
-    std::vector<std::string> expected = {
-        "Error: file ifc\\Alpha.pid cannot be written: Permission denied"};
+    std::vector<std::string> expected = {"Error: file ifc\\Alpha.pid cannot be written: " +
+                                         Reason(platform::FileError::Other, EACCES)};
     for (const char* name :
          {"GVarnokAlphaClient.cpp", "GVarnokAlphaServer.cpp", "VarnokAlphaClientMethods.cpp",
           "VarnokAlphaServerMethods.cpp", "ConnectionAlpha.dsp", "stdafx.cpp", "stdafx.h"})
         expected.push_back(std::string("Error: file missing\\src\\") + name +
-                           " cannot be written: No such file or directory");
+                           " cannot be written: " + Reason(platform::FileError::NotFound));
     EXPECT_EQ(errors.Messages(), expected);
     EXPECT_TRUE(PathExists("inc/VarnokAlpha.h"));
 }

@@ -7,6 +7,7 @@
 #include "platform/host/Scoped.h"
 #include "platform/host/TextReader.h"
 #include "platform/output/Messages.h"
+#include "platform/output/OutputTarget.h"
 #include "platform/output/RunContext.h"
 #include "platform/output/Trace.h"
 #include "tests/support/ForwardingFileSystem.h"
@@ -65,12 +66,14 @@ std::vector<std::string> WarningsOf(const std::string& path) {
 }  // namespace
 
 TEST(ProjectFile, WritesTheAlphaExampleLineForLine) {
-    TempDir dir;
-    ScopedCurrentDirectory cwd(dir.Path());
-    ::mkdir("C:", 0777);
+    // Kept in memory: where the project file would go is a drive's root on
+    // some hosts.
+    platform::CMemoryTarget memory;
+    const platform::CRunContext context = platform::InstalledContext().WithTarget(memory);
+    platform::Scoped<platform::InstallContext> installed(&context);
     CWizard wizard = AlphaExample();
     wizard.WriteProjectFile();
-    EXPECT_EQ(ReadBytes(dir / "C:/Ifc/Alpha.pid"),
+    EXPECT_EQ(memory.BytesOf("C:\\Ifc\\Alpha.pid"),
               "[General]\r\n"
               "Server=Alpha\r\n"
               "FullPathInclude=C:\\Inc\r\n"
@@ -294,7 +297,7 @@ TEST(ProjectFile, NoWarningForWhatTheProgramWrites) {
     for (const auto& entry :
          std::filesystem::recursive_directory_iterator(MORVALEN_SOURCE_DIR "/tests/golden")) {
         if (entry.path().extension() == ".pid")
-            files.push_back(entry.path());
+            files.push_back(entry.path().string());
     }
     ASSERT_GT(files.size(), 2u);
     for (const std::string& file : files) {

@@ -155,8 +155,16 @@ TEST(GeneratedFile, APrintFormatThatDoesNotFitItsArgumentsDoesNotCompile) {
         {"Print(out, \"100%\");", false},
         {"Print(out, \"%x\", 1);", false},
     };
-    // One compiler each, side by side.
     testing_support::TempDir dir;
+    // The compiler of this build cannot always run here, or read this
+    // program's files: a cross-built test program may run under an emulator.
+    const std::string probe = dir / "probe.cpp";
+    std::ofstream(probe) << "int probe;\n";
+    testing_support::ProgramResult probed =
+        testing_support::RunProgram({MORVALEN_CXX, "-fsyntax-only", probe});
+    if (probed.exitCode != 0)
+        GTEST_SKIP() << MORVALEN_CXX " cannot compile " << probe << " here: " << probed.err;
+    // One compiler each, side by side.
     std::vector<std::future<testing_support::ProgramResult>> results;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const std::string source = dir / ("call" + std::to_string(i) + ".cpp");

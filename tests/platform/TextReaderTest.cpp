@@ -62,7 +62,8 @@ TEST(TextReader, LineEndsBecomeNewlinesAndLongLinesStayWhole) {
         {"mixed", "a\r\n\r\nb\nc", {"a\n", "\n", "b\n", "c"}},
         {"lone-cr", "a\rb\r\n", {"a\rb\n"}},
         {"empty", "", {}},
-        {"nul", std::string("a\0b\r\n", 5), {std::string("a\0b\n", 4)}},
+        // Not "nul": that name is a device wherever Windows paths are used.
+        {"nul-byte", std::string("a\0b\r\n", 5), {std::string("a\0b\n", 4)}},
         {"long", longLine + "\r\n" + longLine, {longLine + "\n", longLine}},
         // The CR of a CR LF pair at the end of one read and the LF at the start of the next.
         {"split-crlf", std::string(65535, 'y') + "\r\nz", {std::string(65535, 'y') + "\n", "z"}},

@@ -1,6 +1,7 @@
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -53,7 +54,19 @@ TempDir::~TempDir() {
     // Write-protected test files and directories must not stop the clean-up.
     std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(m_path, ignored);
+    if (std::filesystem::remove_all(m_path, ignored) != static_cast<std::uintmax_t>(-1))
+        return;
+    // Some hosts refuse to remove a write-protected file, and none empties a
+    // directory it may not write: everything inside is made the owner's first.
+    namespace fs = std::filesystem;
+    std::error_code walking;
+    fs::recursive_directory_iterator it(m_path, fs::directory_options::skip_permission_denied,
+                                        walking);
+    for (; !walking && it != fs::recursive_directory_iterator(); it.increment(walking)) {
+        if (!it->is_symlink(ignored))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(m_path, ignored);
 }
 
 ScopedCurrentDirectory::ScopedCurrentDirectory(const std::string& path)
