@@ -1,5 +1,8 @@
 #include "platform/host/FileSystem.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace platform {
 
 Result::Result(FileError failure) : m_failure(failure), m_hostCode(HostCodeOf(failure)) {}
@@ -23,6 +26,34 @@ Result ReadFully(FileSystem& files, FileHandle file, char* data, std::size_t siz
         got += n;
     }
     return Result();
+}
+
+// Every host gives errno values (the Windows host maps its own errors onto
+// them), so that a reason reads the same on every host.
+
+int HostCodeOf(FileError failure) {
+    switch (failure) {
+        case FileError::None:
+        case FileError::NotRegularFile:
+            return 0;
+        case FileError::NotFound:
+            return ENOENT;
+        case FileError::AlreadyExists:
+            return EEXIST;
+        case FileError::IsDirectory:
+            return EISDIR;
+        case FileError::NotDirectory:
+            return ENOTDIR;
+        case FileError::InvalidPath:
+            return EINVAL;
+        case FileError::Other:
+            break;
+    }
+    return EIO;
+}
+
+std::string HostReasonText(int hostCode) {
+    return std::strerror(hostCode);
 }
 
 }  // namespace platform

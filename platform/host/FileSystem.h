@@ -137,7 +137,7 @@ FileSystem& HostFileSystem();
 Result ReadFully(FileSystem& files, FileHandle file, char* data, std::size_t size,
                  std::size_t& got);
 
-// Each host says which code stands for a failure and what a code means.
+// The host's code that stands for a failure, and what a code means.
 int HostCodeOf(FileError failure);
 std::string HostReasonText(int hostCode);
 

@@ -90,8 +90,8 @@ TEST(Clock, ConvertsEveryTimeAsTheCLibraryDoes) {
         253402300800,
         kLastConvertible,
         kLastConvertible + 1,
-        -67768040609827200,
-        -67768040609827201,
+        kFirstConvertible,
+        kFirstConvertible - 1,
         INT64_MAX,
         INT64_MIN,
     };

@@ -621,29 +621,4 @@ FileSystem& HostFileSystem() {
     return host;
 }
 
-int HostCodeOf(FileError failure) {
-    switch (failure) {
-        case FileError::None:
-        case FileError::NotRegularFile:
-            return 0;
-        case FileError::NotFound:
-            return ENOENT;
-        case FileError::AlreadyExists:
-            return EEXIST;
-        case FileError::IsDirectory:
-            return EISDIR;
-        case FileError::NotDirectory:
-            return ENOTDIR;
-        case FileError::InvalidPath:
-            return EINVAL;
-        case FileError::Other:
-            break;
-    }
-    return EIO;
-}
-
-std::string HostReasonText(int hostCode) {
-    return std::strerror(hostCode);
-}
-
 }  // namespace platform
