@@ -3,6 +3,7 @@
 // that need this host's own calls. One class for both: GoogleTest refuses a
 // test suite whose tests come from two fixture classes of the same name.
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,15 @@ inline std::string Project(const std::string& server,
     return "[General]\nServer=" + server +
            "\nFullPathInclude=inc\nFullPathSource=src\nFullPathInterface=ifc\n[Methods]\n" +
            methods;
+}
+
+// The lines of a text, without their ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 class Cli : public ::testing::Test {

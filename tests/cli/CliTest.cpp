@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/support/DiskWrites.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -13,6 +14,7 @@ using cli_support::Cli;
 using cli_support::NinePaths;
 using cli_support::Project;
 using testing_support::ListDirectory;
+using testing_support::PathExists;
 using testing_support::ProgramResult;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
@@ -61,6 +63,51 @@ TEST_F(Cli, OptionsStandBeforeOrAfterTheProjectFileUntilDoubleDash) {
     }
 }
 
+TEST_F(Cli, AListWritesNothingAndARunListsWhatItWrites) {
+    WriteProject(Project("Alpha"));
+    ProgramResult list = Run({"--list", "p.pid"});
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_EQ(list.out, NinePaths());
+    EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"p.pid"});
+
+    ProgramResult first = Run({"p.pid"}, {"SOURCE_DATE_EPOCH=0"});
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, NinePaths());
+    EXPECT_EQ(first.err, "");
+    EXPECT_NE(ReadBytes(dir / "inc/VarnokAlpha.h").find("01-01-1970    Time (hh:mm):00:00\r\n"),
+              std::string::npos);
+    ProgramResult check = Run({"--check", "p.pid"});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    EXPECT_EQ(check.out, "");
+}
+
+TEST_F(Cli, ProjectsThatCannotBeUsedWriteNothing) {
+    struct Case {
+        std::string project;
+        std::string arg;
+        std::string error;
+    } cases[] = {
+        {"", "missing.pid",
+         "Error: Interface file missing.pid is wrong: No such file or directory\n"},
+        {"", ".", "Error: Interface file . is wrong: Is a directory\n"},
+        {"[General]\nServer=\n", "p.pid", "Error: Server name is empty!\n"},
+        {"no header at all\n", "p.pid",
+         "p.pid:1: warning: line before the first section header is ignored\n"
+         "Error: Server name is empty!\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        if (!c.project.empty())
+            WriteProject(c.project);
+        ProgramResult result = Run({c.arg});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(result.out, "");
+        std::vector<std::string> left = ListDirectory(dir.Path());
+        EXPECT_TRUE(left.empty() || left == std::vector<std::string>{"p.pid"});
+    }
+}
+
 TEST_F(Cli, CheckNamesEveryFileThatIsNotUpToDate) {
     WriteProject(Project("Alpha"));
     ProgramResult fresh = Run({"--check", "p.pid"});
@@ -90,6 +137,39 @@ TEST_F(Cli, CheckNamesEveryFileThatIsNotUpToDate) {
     ProgramResult edited = Run({"--check", "p.pid"});
     EXPECT_EQ(edited.exitCode, 1);
     EXPECT_EQ(edited.out, "src\\stdafx.h is not up to date\n");
+}
+
+TEST_F(Cli, QuietPrintsNothingButErrorsAndWarnings) {
+    WriteProject(Project("Alpha", "Name=Open\nParameters=\nName=2x\nParameters=\n"));
+    for (const char* option : {"-q", "--quiet"}) {
+        ProgramResult result = Run({"p.pid", option});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "Warning: method name \"2x\" is not a C++ identifier\n");
+    }
+    EXPECT_TRUE(PathExists(dir / "inc/VarnokAlpha.h"));
+
+    testing_support::WriteProtect(dir / "inc/VarnokAlpha.h");
+    WriteProject(Project("Alpha"));
+    ProgramResult failed = Run({"-q", "p.pid"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(failed.err,
+              "Error: file inc\\VarnokAlpha.h cannot be written: file is write-protected\n");
+}
+
+TEST_F(Cli, AFileThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
+    WriteProject(Project("Alpha"));
+    std::filesystem::create_directory(dir / "src");
+    WriteBytes(dir / "src/stdafx.cpp", "kept\r\n");
+    testing_support::WriteProtect(dir / "src/stdafx.cpp");
+    ProgramResult result = Run({"p.pid"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err,
+              "Error: file src\\stdafx.cpp cannot be written: file is write-protected\n");
+    EXPECT_EQ(result.out, NinePaths());
+    EXPECT_EQ(ReadBytes(dir / "src/stdafx.cpp"), "kept\r\n");
+    EXPECT_NE(ReadBytes(dir / "src/stdafx.h"), "");
 }
 
 TEST_F(Cli, NameWarningsAndStrictMode) {
@@ -165,9 +245,9 @@ TEST_F(Cli, OutputRootTakesTheRelativeDirectoriesAndLeavesAbsoluteOnes) {
         dir / "abs" + "\n");
     ProgramResult result = Run({"--output-root", "build", "p.pid"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_TRUE(testing_support::PathExists(dir / "build/inc/VarnokAlpha.h"));
-    EXPECT_TRUE(testing_support::PathExists(dir / "build/src/GVarnokAlphaServer.cpp"));
-    EXPECT_TRUE(testing_support::PathExists(dir / "abs/Alpha.pid"));
+    EXPECT_TRUE(PathExists(dir / "build/inc/VarnokAlpha.h"));
+    EXPECT_TRUE(PathExists(dir / "build/src/GVarnokAlphaServer.cpp"));
+    EXPECT_TRUE(PathExists(dir / "abs/Alpha.pid"));
     EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"abs", "build", "p.pid"}));
     // The list stays as the project spells it.
     EXPECT_TRUE(result.out.starts_with(dir / "abs\\Alpha.pid\nsrc\\ConnectionAlpha.dsp\n"))

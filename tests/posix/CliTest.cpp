@@ -20,11 +20,8 @@
 using cli_support::Cli;
 using cli_support::NinePaths;
 using cli_support::Project;
-using testing_support::ListDirectory;
 using testing_support::ProgramResult;
-using testing_support::ReadBytes;
 using testing_support::TempDir;
-using testing_support::WriteBytes;
 
 namespace {
 
@@ -68,25 +65,6 @@ ProgramResult RunRedirected(const TempDir& dir, const std::string& arguments) {
 
 }  // namespace
 
-TEST_F(Cli, QuietPrintsNothingButErrorsAndWarnings) {
-    WriteProject(Project("Alpha", "Name=Open\nParameters=\nName=2x\nParameters=\n"));
-    for (const char* option : {"-q", "--quiet"}) {
-        ProgramResult result = Run({"p.pid", option});
-        EXPECT_EQ(result.exitCode, 0);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "Warning: method name \"2x\" is not a C++ identifier\n");
-    }
-    EXPECT_TRUE(testing_support::PathExists(dir / "inc/VarnokAlpha.h"));
-
-    ::chmod((dir / "inc/VarnokAlpha.h").c_str(), 0444);
-    WriteProject(Project("Alpha"));
-    ProgramResult failed = Run({"-q", "p.pid"});
-    EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_EQ(failed.out, "");
-    EXPECT_EQ(failed.err,
-              "Error: file inc\\VarnokAlpha.h cannot be written: file is write-protected\n");
-}
-
 // What is printed and cannot reach standard output is an error, not lost silently.
 TEST_F(Cli, LostStandardOutputIsAnError) {
     WriteProject(Project("Alpha"));
@@ -111,47 +89,9 @@ TEST_F(Cli, LostStandardOutputIsAnError) {
     }
 }
 
-TEST_F(Cli, ProjectsThatCannotBeUsedWriteNothing) {
-    struct Case {
-        std::string project;
-        std::string arg;
-        std::string error;
-    } cases[] = {
-        {"", "missing.pid",
-         "Error: Interface file missing.pid is wrong: No such file or directory\n"},
-        {"", ".", "Error: Interface file . is wrong: Is a directory\n"},
-        {"", "/dev/zero", "Error: Interface file /dev/zero is wrong: not a regular file\n"},
-        {"[General]\nServer=\n", "p.pid", "Error: Server name is empty!\n"},
-        {"no header at all\n", "p.pid",
-         "p.pid:1: warning: line before the first section header is ignored\n"
-         "Error: Server name is empty!\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arg);
-        if (!c.project.empty())
-            WriteProject(c.project);
-        ProgramResult result = Run({c.arg});
-        EXPECT_EQ(result.exitCode, 2);
-        EXPECT_EQ(result.err, c.error);
-        EXPECT_EQ(result.out, "");
-        std::vector<std::string> left = ListDirectory(dir.Path());
-        EXPECT_TRUE(left.empty() || left == std::vector<std::string>{"p.pid"});
-    }
-}
-
 TEST_F(Cli, GeneratesListsAndLeavesUnchangedFilesAlone) {
     WriteProject(Project("Alpha"));
-    ProgramResult list = Run({"--list", "p.pid"});
-    EXPECT_EQ(list.exitCode, 0);
-    EXPECT_EQ(list.out, NinePaths());
-    EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"p.pid"});
-
-    ProgramResult first = Run({"p.pid"}, {"SOURCE_DATE_EPOCH=0"});
-    EXPECT_EQ(first.exitCode, 0) << first.err;
-    EXPECT_EQ(first.out, NinePaths());
-    EXPECT_EQ(first.err, "");
-    EXPECT_NE(ReadBytes(dir / "inc/VarnokAlpha.h").find("01-01-1970    Time (hh:mm):00:00\r\n"),
-              std::string::npos);
+    ASSERT_EQ(Run({"p.pid"}, {"SOURCE_DATE_EPOCH=0"}).exitCode, 0);
 
     // Age every file, then run again at another time: nothing is rewritten.
     std::vector<std::string> files = {"ifc/Alpha.pid", "inc/VarnokAlpha.h", "src/stdafx.h",
@@ -180,20 +120,6 @@ TEST_F(Cli, GeneratesListsAndLeavesUnchangedFilesAlone) {
     EXPECT_EQ(stdafx.st_mtime, 1000);
 }
 
-TEST_F(Cli, AFileThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
-    WriteProject(Project("Alpha"));
-    ::mkdir((dir / "src").c_str(), 0777);
-    WriteBytes(dir / "src/stdafx.cpp", "kept\r\n");
-    ::chmod((dir / "src/stdafx.cpp").c_str(), 0444);
-    ProgramResult result = Run({"p.pid"});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err,
-              "Error: file src\\stdafx.cpp cannot be written: file is write-protected\n");
-    EXPECT_EQ(result.out, NinePaths());
-    EXPECT_EQ(ReadBytes(dir / "src/stdafx.cpp"), "kept\r\n");
-    EXPECT_NE(ReadBytes(dir / "src/stdafx.h"), "");
-}
-
 TEST_F(Cli, AProjectFileThatCannotBeOpenedForReadingIsRefusedWithTheReason) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads any file; the reader's own test injects the failure";
@@ -202,6 +128,15 @@ TEST_F(Cli, AProjectFileThatCannotBeOpenedForReadingIsRefusedWithTheReason) {
     ProgramResult result = Run({"p.pid"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err, "Error: Interface file p.pid is wrong: Permission denied\n");
+}
+
+// A device is refused before it is read: it may never end.
+TEST_F(Cli, ADeviceIsNotAProjectFile) {
+    ProgramResult result = Run({"/dev/zero"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "Error: Interface file /dev/zero is wrong: not a regular file\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(testing_support::ListDirectory(dir.Path()), std::vector<std::string>{});
 }
 
 // Names and paths come from the project file: on a terminal their control
@@ -233,12 +168,7 @@ TEST_F(Cli, HostPathsAreThePathsThisHostOpens) {
     ::mkdir((dir / "root").c_str(), 0777);
     ProgramResult run = Run({"--host-paths", "--output-root", dir / "root", "p.pid"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < run.out.size();) {
-        std::size_t end = run.out.find('\n', at);
-        lines.push_back(run.out.substr(at, end - at));
-        at = end + 1;
-    }
+    std::vector<std::string> lines = cli_support::Lines(run.out);
     ASSERT_EQ(lines.size(), 9u) << run.out;
     EXPECT_EQ(lines[0], dir / "root/ifc/Alpha.pid");
     EXPECT_EQ(lines[2], dir / "root/src/StdAfx.h");

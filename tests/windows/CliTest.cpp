@@ -16,33 +16,19 @@
 #include "tests/support/windows/Files.h"
 
 using cli_support::Cli;
-using cli_support::kOutputs;
+using cli_support::Lines;
 using cli_support::NinePaths;
 using cli_support::Project;
 using testing_support::ListDirectory;
 using testing_support::PathExists;
 using testing_support::ProgramResult;
-using testing_support::ReadBytes;
-using testing_support::WriteBytes;
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
 
 // The nine paths with each one put after prefix.
 std::string NinePathsIn(const std::string& prefix) {
     std::string text;
-    for (const char* path : kOutputs)
+    for (const char* path : cli_support::kOutputs)
         text += prefix + path + "\n";
     return text;
 }
@@ -104,75 +90,14 @@ TEST_F(Cli, LostStandardOutputIsAnError) {
     }
 }
 
-TEST_F(Cli, QuietPrintsNothingButErrorsAndWarnings) {
-    WriteProject(Project("Alpha", "Name=Open\nParameters=\nName=2x\nParameters=\n"));
-    for (const char* option : {"-q", "--quiet"}) {
-        ProgramResult result = Run({"p.pid", option});
-        EXPECT_EQ(result.exitCode, 0);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "Warning: method name \"2x\" is not a C++ identifier\n");
-    }
-    EXPECT_TRUE(PathExists(dir / "inc/VarnokAlpha.h"));
-
-    testing_support::SetReadOnly(dir / "inc/VarnokAlpha.h");
-    WriteProject(Project("Alpha"));
-    ProgramResult failed = Run({"-q", "p.pid"});
-    EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_EQ(failed.out, "");
-    EXPECT_EQ(failed.err,
-              "Error: file inc\\VarnokAlpha.h cannot be written: file is write-protected\n");
-}
-
-TEST_F(Cli, ProjectsThatCannotBeUsedWriteNothing) {
-    struct Case {
-        std::string project;
-        std::string arg;
-        std::string error;
-    } cases[] = {
-        {"", "missing.pid",
-         "Error: Interface file missing.pid is wrong: " +
-             platform::Result(platform::FileError::NotFound).Reason() + "\n"},
-        {"", ".",
-         "Error: Interface file . is wrong: " +
-             platform::Result(platform::FileError::IsDirectory).Reason() + "\n"},
-        {"", "NUL", "Error: Interface file NUL is wrong: not a regular file\n"},
-        {"[General]\nServer=\n", "p.pid", "Error: Server name is empty!\n"},
-        {"no header at all\n", "p.pid",
-         "p.pid:1: warning: line before the first section header is ignored\n"
-         "Error: Server name is empty!\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arg);
-        if (!c.project.empty())
-            WriteProject(c.project);
-        ProgramResult result = Run({c.arg});
-        EXPECT_EQ(result.exitCode, 2);
-        EXPECT_EQ(result.err, c.error);
-        EXPECT_EQ(result.out, "");
-        std::vector<std::string> left = ListDirectory(dir.Path());
-        EXPECT_TRUE(left.empty() || left == std::vector<std::string>{"p.pid"});
-    }
-}
-
 TEST_F(Cli, GeneratesListsAndLeavesUnchangedFilesAlone) {
     WriteProject(Project("Alpha"));
-    ProgramResult list = Run({"--list", "p.pid"});
-    EXPECT_EQ(list.exitCode, 0);
-    EXPECT_EQ(list.out, NinePaths());
-    EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"p.pid"});
-
-    ProgramResult first = Run({"p.pid"}, {"SOURCE_DATE_EPOCH=0"});
-    EXPECT_EQ(first.exitCode, 0) << first.err;
-    EXPECT_EQ(first.out, NinePaths());
-    EXPECT_EQ(first.err, "");
+    ASSERT_EQ(Run({"p.pid"}, {"SOURCE_DATE_EPOCH=0"}).exitCode, 0);
     // "StdAfx.h" is stdafx.h itself here: no second entry for either name.
     EXPECT_EQ(ListDirectory(dir / "src"),
               (std::vector<std::string>{"ConnectionAlpha.dsp", "GVarnokAlphaClient.cpp",
                                         "GVarnokAlphaServer.cpp", "VarnokAlphaClientMethods.cpp",
                                         "VarnokAlphaServerMethods.cpp", "stdafx.cpp", "stdafx.h"}));
-    ProgramResult check = Run({"--check", "p.pid"});
-    EXPECT_EQ(check.exitCode, 0) << check.out;
-    EXPECT_EQ(check.out, "");
 
     // Age every file, then run again at another time: nothing is rewritten.
     std::vector<std::string> files = {"ifc/Alpha.pid", "inc/VarnokAlpha.h", "src/stdafx.h",
@@ -194,20 +119,6 @@ TEST_F(Cli, GeneratesListsAndLeavesUnchangedFilesAlone) {
     EXPECT_EQ(testing_support::StampOf(dir / "src/stdafx.h").lastWrite, testing_support::kLongAgo);
 }
 
-TEST_F(Cli, AFileThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
-    WriteProject(Project("Alpha"));
-    std::filesystem::create_directory(dir / "src");
-    WriteBytes(dir / "src/stdafx.cpp", "kept\r\n");
-    testing_support::SetReadOnly(dir / "src/stdafx.cpp");
-    ProgramResult result = Run({"p.pid"});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err,
-              "Error: file src\\stdafx.cpp cannot be written: file is write-protected\n");
-    EXPECT_EQ(result.out, NinePaths());
-    EXPECT_EQ(ReadBytes(dir / "src/stdafx.cpp"), "kept\r\n");
-    EXPECT_NE(ReadBytes(dir / "src/stdafx.h"), "");
-}
-
 // Held open by another program that shares it with no one, as an editor may.
 TEST_F(Cli, AProjectFileThatCannotBeOpenedForReadingIsRefusedWithTheReason) {
     WriteProject(Project("Alpha"));
@@ -217,6 +128,15 @@ TEST_F(Cli, AProjectFileThatCannotBeOpenedForReadingIsRefusedWithTheReason) {
     EXPECT_EQ(result.err, "Error: Interface file p.pid is wrong: " +
                               platform::Result(platform::FileError::Other, EACCES).Reason() + "\n");
     EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"p.pid"});
+}
+
+// A device is refused before it is read: it may never end.
+TEST_F(Cli, ADeviceIsNotAProjectFile) {
+    ProgramResult result = Run({"NUL"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "Error: Interface file NUL is wrong: not a regular file\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{});
 }
 
 TEST_F(Cli, HostPathsAreThePathsThisHostOpens) {

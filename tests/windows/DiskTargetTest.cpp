@@ -1,75 +1,37 @@
-// The disk as output target on a Windows host: attributes, file identities
-// and times, long paths, the case-blind file system, processes, and the lock
-// that keeps two runs apart.
+// The disk as output target on a Windows host: attributes, times, files
+// other programs hold, drives and long paths, the case-blind file system, and
+// processes.
 #include "platform/output/DiskTarget.h"
 
 #include <windows.h>
 
-#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <mutex>
-#include <set>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/host/FileSystem.h"
 #include "platform/host/Paths.h"
 #include "platform/host/Process.h"
-#include "platform/output/GeneratedFile.h"
-#include "platform/output/Messages.h"
-#include "platform/output/RunContext.h"
-#include "platform/output/TemporaryFiles.h"
+#include "tests/support/DiskWrites.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/windows/ChildProcess.h"
 #include "tests/support/windows/Files.h"
 
 using platform::DiskOptions;
-using testing_support::ListDirectory;
-using testing_support::PathExists;
+using testing_support::Errors;
 using testing_support::ReadBytes;
 using testing_support::ScopedCurrentDirectory;
 using testing_support::TempDir;
+using testing_support::Write;
 using testing_support::WriteBytes;
 
 namespace {
-
-struct Written {
-    std::vector<std::string> errors;
-    std::vector<std::string> outOfDate;
-};
-
-// Writes bytes to path through the disk target, as a generator does.
-Written Write(const std::string& path, const std::string& bytes,
-              const std::string& directoryField = ".", bool createsDirectory = false,
-              DiskOptions options = {}) {
-    platform::CDiskTarget disk(options);
-    platform::ErrorCollector errors;
-    const platform::CRunContext context(disk);
-    std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {});
-    platform::CGeneratedFile out(*run, {path, directoryField, createsDirectory});
-    out.Write(bytes);
-    out.Close();
-    return {errors.Messages(), disk.OutOfDate()};
-}
-
-std::vector<std::string> Errors(const std::string& path, const std::string& bytes,
-                                const std::string& directoryField = ".",
-                                bool createsDirectory = false, DiskOptions options = {}) {
-    return Write(path, bytes, directoryField, createsDirectory, options).errors;
-}
-
-std::vector<std::string> Error(const std::string& path, const std::string& reason) {
-    return {"Error: file " + path + " cannot be written: " + reason};
-}
-
-std::string Reason(platform::FileError failure) {
-    return platform::Result(failure).Reason();
-}
 
 bool HoldsTemporaries(const std::string& directory) {
     for (const std::string& name : testing_support::NamesIn(directory)) {
@@ -95,102 +57,36 @@ class LongTreeRemoved {
 
 }  // namespace
 
-TEST(DiskTarget, ReplacesWholeAndAWriteProtectedFileIsAnErrorOfItsOwn) {
-    TempDir dir;
-    ScopedCurrentDirectory cwd(dir.Path());
-
-    EXPECT_EQ(Errors("new.txt", "one"), std::vector<std::string>{});
-    EXPECT_EQ(ReadBytes("new.txt"), "one");
-    EXPECT_EQ(Errors("new.txt", "two\n"), std::vector<std::string>{});
-    EXPECT_EQ(ReadBytes("new.txt"), "two\r\n");
-
-    // Read-only, as a checked-in file under some version control: its own
-    // error, and the run goes on with the next file.
-    testing_support::SetReadOnly("new.txt");
-    {
-        platform::CDiskTarget disk;
-        platform::ErrorCollector errors;
-        const platform::CRunContext context(disk);
-        std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {"."});
-        for (const char* name : {"new.txt", "next.txt"}) {
-            platform::CGeneratedFile out(*run, {name, ".", false});
-            out.Write("three");
-            out.Close();
-        }
-        EXPECT_EQ(errors.Messages(), Error("new.txt", "file is write-protected"));
-        EXPECT_EQ(disk.Failures(), 1);
-    }
-    EXPECT_EQ(ReadBytes("new.txt"), "two\r\n");
-    EXPECT_EQ(ReadBytes("next.txt"), "three");
-    // A check, which writes nothing, only names it.
-    DiskOptions check;
-    check.mode = DiskOptions::Mode::Check;
-    EXPECT_EQ(Write("new.txt", "three", ".", false, check).outOfDate,
-              std::vector<std::string>{"new.txt"});
-    testing_support::SetReadOnly("new.txt", false);
-
-    const std::string withNul("new.txt\0.bak", 12);
-    EXPECT_EQ(Errors(withNul, "x"), Error(withNul, "the path holds a NUL byte"));
-    EXPECT_EQ(ReadBytes("new.txt"), "two\r\n");
-
-    std::filesystem::create_directory("adir");
-    EXPECT_EQ(Errors("adir", "x"), Error("adir", Reason(platform::FileError::IsDirectory)));
-    EXPECT_EQ(ListDirectory("."), (std::vector<std::string>{"adir", "new.txt", "next.txt"}));
-}
-
 // Another program may hold the previous file open without letting anyone
 // replace it (an editor, a compiler, a virus scanner).
 TEST(DiskTarget, AFileHeldOpenByAnotherProgramIsAnErrorOfItsOwnAndLeavesNoTemporary) {
     TempDir dir;
     ScopedCurrentDirectory cwd(dir.Path());
     WriteBytes("held.txt", "previous");
-    platform::CDiskTarget disk;
-    platform::ErrorCollector errors;
+    testing_support::Written written;
     {
         testing_support::ExclusivelyOpen held("held.txt");
-        const platform::CRunContext context(disk);
-        std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {"."});
-        for (const char* name : {"held.txt", "next.txt"}) {
-            platform::CGeneratedFile out(*run, {name, ".", false});
-            out.Write("new");
-            out.Close();
-        }
+        written = testing_support::WriteInOneRun({"held.txt", "next.txt"}, "new");
     }
-    ASSERT_EQ(errors.Messages().size(), 1u) << testing::PrintToString(errors.Messages());
-    EXPECT_TRUE(errors.Messages()[0].starts_with("Error: file held.txt cannot be written: "))
-        << errors.Messages()[0];
-    EXPECT_EQ(disk.Failures(), 1);
+    ASSERT_EQ(written.errors.size(), 1u) << testing::PrintToString(written.errors);
+    EXPECT_TRUE(written.errors[0].starts_with("Error: file held.txt cannot be written: "))
+        << written.errors[0];
+    EXPECT_EQ(written.failures, 1);
     EXPECT_EQ(ReadBytes("held.txt"), "previous");
     EXPECT_EQ(ReadBytes("next.txt"), "new");
     EXPECT_FALSE(HoldsTemporaries(dir.Path()));
 }
 
-TEST(DiskTarget, CreatesOneMissingDirectoryLevelOnly) {
+// A directory from the root of the current drive, and one in the long-path
+// form: each is meant as written.
+TEST(DiskTarget, TheOtherFormsOfAnAbsoluteDirectoryAreMeantAsWritten) {
     TempDir dir;
     ScopedCurrentDirectory cwd(dir.Path());
-    EXPECT_EQ(Errors("out\\file.txt", "x", "out", true), std::vector<std::string>{});
-    EXPECT_EQ(ReadBytes("out\\file.txt"), "x");
-
-    const std::string notFound = Reason(platform::FileError::NotFound);
-    EXPECT_EQ(Errors("a\\b\\file.txt", "x", "a\\b", true), Error("a\\b\\file.txt", notFound));
-    EXPECT_EQ(Errors("other\\file.txt", "x", "other", false), Error("other\\file.txt", notFound));
-    EXPECT_EQ(ListDirectory("."), std::vector<std::string>{"out"});
-}
-
-TEST(DiskTarget, AnEmptyDirectoryFieldWritesNothingButAnExplicitRootIsTheUsersChoice) {
-    TempDir dir;
-    ScopedCurrentDirectory cwd(dir.Path());
-    EXPECT_EQ(Errors("\\Emp.pid", "x", "", true),
-              Error("\\Emp.pid", "the directory field is empty"));
-    EXPECT_FALSE(PathExists("\\Emp.pid"));
-    // A drive's absolute directory, one from the root of the current drive,
-    // and one in the long-path form: each is meant as written.
     const std::string fromDriveRoot = dir.Path().substr(2);
     struct Case {
         std::string directory;
         const char* name;
     } cases[] = {
-        {dir.Path(), "f.txt"},
         {fromDriveRoot, "g.txt"},
         {"\\\\?\\" + dir.Path(), "h.txt"},
     };
@@ -226,9 +122,9 @@ TEST(DiskTarget, TheOutputRootTakesRelativeDirectoriesOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(Errors(c.file, "x", c.directory, true, options), std::vector<std::string>{});
-        EXPECT_EQ(PathExists(c.lands) ? ReadBytes(c.lands) : "missing", "x");
+        EXPECT_EQ(testing_support::PathExists(c.lands) ? ReadBytes(c.lands) : "missing", "x");
     }
-    EXPECT_EQ(ListDirectory("root"), std::vector<std::string>{"rel"});
+    EXPECT_EQ(testing_support::ListDirectory("root"), std::vector<std::string>{"rel"});
 }
 
 TEST(DiskTarget, PathsAndNamesOfEveryLegalLengthAreUsedWhole) {
@@ -282,63 +178,22 @@ TEST(DiskTarget, PathsAndNamesOfEveryLegalLengthAreUsedWhole) {
     EXPECT_FALSE(HoldsTemporaries(dir.Path()));
 }
 
-TEST(DiskTarget, WriteChangedLeavesEqualFilesAloneAndCheckNamesTheOthers) {
+// An equal file is not even touched: a build tool sees nothing to do.
+TEST(DiskTarget, WriteChangedLeavesTheTimeOfAnEqualFileAlone) {
     TempDir dir;
     ScopedCurrentDirectory cwd(dir.Path());
-    DiskOptions changed;
-    changed.mode = DiskOptions::Mode::WriteChanged;
-    DiskOptions check;
-    check.mode = DiskOptions::Mode::Check;
+    const DiskOptions changed = testing_support::InMode(DiskOptions::Mode::WriteChanged);
 
     WriteBytes("same.txt", "a\r\nb");
     testing_support::SetLastWriteTime("same.txt", testing_support::kLongAgo);
     const testing_support::FileStamp before = testing_support::StampOf("same.txt");
     EXPECT_EQ(Write("same.txt", "a\nb", ".", false, changed).errors, std::vector<std::string>{});
     const testing_support::FileStamp after = testing_support::StampOf("same.txt");
-    // Not replaced, not even touched: a build tool sees nothing to do.
     EXPECT_EQ(after.index, before.index);
     EXPECT_EQ(after.lastWrite, testing_support::kLongAgo);
 
     EXPECT_EQ(Write("same.txt", "a\nbc", ".", false, changed).errors, std::vector<std::string>{});
-    EXPECT_EQ(ReadBytes("same.txt"), "a\r\nbc");
     EXPECT_NE(testing_support::StampOf("same.txt").lastWrite, testing_support::kLongAgo);
-
-    struct Case {
-        const char* name;
-        std::string onDisk;  // "-": no file
-        std::string bytes;
-        bool upToDate;
-    } cases[] = {
-        {"equal", "a\r\nb", "a\nb", true},       {"longer on disk", "a\r\nbc", "a\nb", false},
-        {"shorter on disk", "a", "a\nb", false}, {"missing", "-", "a", false},
-        {"different", "x\r\nb", "a\nb", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::error_code ignored;
-        std::filesystem::remove("c.txt", ignored);
-        if (c.onDisk != "-")
-            WriteBytes("c.txt", c.onDisk);
-        Written written = Write("c.txt", c.bytes, ".", false, check);
-        EXPECT_EQ(written.outOfDate,
-                  c.upToDate ? std::vector<std::string>{} : std::vector<std::string>{"c.txt"});
-        EXPECT_EQ(PathExists("c.txt"), c.onDisk != "-");
-    }
-}
-
-TEST(DiskTarget, ADroppedFileLeavesThePreviousOneAndNoTemporary) {
-    TempDir dir;
-    ScopedCurrentDirectory cwd(dir.Path());
-    WriteBytes("f.txt", "previous");
-    {
-        platform::CDiskTarget disk;
-        const platform::CRunContext context(disk);
-        std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {});
-        platform::CGeneratedFile out(*run, {"f.txt", ".", false});
-        out.Write(std::string(3 * platform::CGeneratedFile::kPieceSize, 'x'));
-    }
-    EXPECT_EQ(ReadBytes("f.txt"), "previous");
-    EXPECT_EQ(ListDirectory("."), std::vector<std::string>{"f.txt"});
 }
 
 TEST(DiskTarget, ARunRemovesTheTemporariesOfDeadRunsOnly) {
@@ -367,33 +222,7 @@ TEST(DiskTarget, ARunRemovesTheTemporariesOfDeadRunsOnly) {
     char dead[64];
     std::snprintf(dead, sizeof dead, ".morvalen-%08x-%016llx-abcdef", static_cast<unsigned>(deadId),
                   static_cast<unsigned long long>(deadCreated));
-    // This process, alive; and one whose id was given to this one since.
-    std::string live = platform::TemporaryNamePattern();
-    live.replace(live.size() - 6, 6, "ghijkl");
-    std::string reused = live;
-    reused.replace(19, 16, "0000000000000001");
-    for (const std::string& name : {std::string(dead), live, reused, std::string(".morvalen-x")})
-        WriteBytes(dir / name, "partial");
-
-    // Without the directory's lock nothing is removed.
-    {
-        class CNoLocks : public testing_support::ForwardingFileSystem {
-            platform::Result LockDirectory(const std::string&, platform::FileHandle&) override {
-                return platform::Result(platform::FileError::Other, EACCES);
-            }
-        } noLocks;
-        platform::CDiskTarget disk;
-        const platform::CRunContext context(disk, noLocks);
-        auto run = disk.BeginRun(context, {dir.Path()});
-    }
-    EXPECT_EQ(ListDirectory(dir.Path()).size(), 4u);
-
-    platform::CDiskTarget disk;
-    {
-        const platform::CRunContext context(disk);
-        auto run = disk.BeginRun(context, {dir.Path()});
-    }
-    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{live, ".morvalen-x"}));
+    testing_support::ExpectOnlyTheDeadRunsTemporaryRemoved(dir, dead);
 }
 
 // stdafx.h is listed, and included, as "StdAfx.h": where case is ignored that
@@ -434,121 +263,17 @@ TEST(DiskTarget, TheListedSpellingIsTheFileItselfWhereCaseIsIgnored) {
         TempDir dir;
         ScopedCurrentDirectory cwd(dir.Path());
         c.before();
-        DiskOptions options;
-        options.mode = c.mode;
-        platform::CDiskTarget disk(options);
-        platform::ErrorCollector errors;
         Door door;
-        {
-            const platform::CRunContext context(disk, door);
-            std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {});
-            platform::CGeneratedFile out(*run, {"src\\stdafx.h", "src", true, "StdAfx.h"});
-            out.Write("h\n");
-            out.Close();
-        }
-        EXPECT_EQ(errors.Messages(), std::vector<std::string>{});
+        EXPECT_EQ(testing_support::WriteHeader("h\n", testing_support::InMode(c.mode), door).errors,
+                  std::vector<std::string>{});
         EXPECT_EQ(door.links, std::vector<std::string>{});
         if (!c.written) {
-            EXPECT_FALSE(PathExists("src"));
+            EXPECT_FALSE(testing_support::PathExists("src"));
             continue;
         }
-        const std::vector<std::string> names = ListDirectory("src");
+        const std::vector<std::string> names = testing_support::ListDirectory("src");
         ASSERT_EQ(names.size(), 1u) << testing::PrintToString(names);
         EXPECT_TRUE(platform::SameIgnoringAsciiCase(names[0], "stdafx.h")) << names[0];
         EXPECT_EQ(ReadBytes("src\\StdAfx.h"), "h\r\n");
     }
-}
-
-TEST(DiskTarget, ARunInThisProcessHoldsOffARunOfTheCommandLineGenerator) {
-    TempDir dir;
-    std::filesystem::create_directory(dir / "out");
-    WriteBytes(dir / "p.pid",
-               "[General]\nServer=Held\nFullPathInclude=out\nFullPathSource=out\n"
-               "FullPathInterface=out\n");
-    platform::CDiskTarget disk;
-    const platform::CRunContext context(disk);
-    auto scope = disk.BeginRun(context, {dir / "out"});
-
-    testing_support::Child other({MORVALEN_GEN, "-q", "p.pid"}, {}, dir.Path());
-    // Waiting for the lock, it writes nothing. Generous: a program may take a
-    // while to start under an emulator.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    EXPECT_FALSE(PathExists(dir / "out/Held.pid"));
-    scope.reset();
-    testing_support::ChildResult result = other.Wait(std::chrono::seconds(60));
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_TRUE(PathExists(dir / "out/Held.pid"));
-}
-
-TEST(DiskTarget, ALargeFileIsWrittenInPiecesAndReplacesALargePreviousOne) {
-    TempDir dir;
-    ScopedCurrentDirectory cwd(dir.Path());
-    // Large enough for the pieces to go out on their own thread, and for the
-    // previous file to be let go in the background, which must not keep the
-    // next run from replacing it.
-    const std::size_t size = 9 * (std::size_t{1} << 20) + 7;
-    for (char fill : {'a', 'b', 'c'}) {
-        SCOPED_TRACE(fill);
-        std::string text(size, fill);
-        text[size / 2] = '\n';
-        EXPECT_EQ(Errors("big.txt", text), std::vector<std::string>{});
-        text.replace(size / 2, 1, "\r\n");
-        EXPECT_EQ(ReadBytes("big.txt"), text);
-        EXPECT_EQ(ListDirectory("."), std::vector<std::string>{"big.txt"});
-    }
-}
-
-// Whatever a run starts ends with it: the file system it was handed may go as
-// soon as the run is over, even while a large replaced file is being let go.
-TEST(DiskTarget, NothingARunStartsOutlivesIt) {
-    class SlowToLetGo : public testing_support::ForwardingFileSystem {
-      public:
-        platform::Result OpenForReading(const std::string& path,
-                                        platform::FileHandle& file) override {
-            platform::Result opened = ForwardingFileSystem::OpenForReading(path, file);
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (!opened.Failed())
-                m_reading.insert(file.Value());
-            return opened;
-        }
-        platform::Result Close(platform::FileHandle file) override {
-            bool reading = false;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                reading = m_reading.count(file.Value()) != 0;
-            }
-            if (reading)
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            platform::Result closed = ForwardingFileSystem::Close(file);
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_reading.erase(file.Value());
-            return closed;
-        }
-        std::size_t OpenForReadingNow() {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            return m_reading.size();
-        }
-
-      private:
-        std::mutex m_mutex;
-        std::set<std::intptr_t> m_reading;
-    };
-    TempDir dir;
-    ScopedCurrentDirectory cwd(dir.Path());
-    const std::string text(9 * (std::size_t{1} << 20), 'x');
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        auto files = std::make_unique<SlowToLetGo>();
-        {
-            platform::CDiskTarget disk;
-            const platform::CRunContext context(disk, *files);
-            std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {"."});
-            platform::CGeneratedFile out(*run, {"big.txt", ".", false});
-            out.Write(text);
-            EXPECT_TRUE(out.Close());
-        }
-        EXPECT_EQ(files->OpenForReadingNow(), 0u) << "the run ended before its file was let go";
-        files.reset();
-    }
-    EXPECT_EQ(ReadBytes("big.txt"), text);
 }

@@ -1,0 +1,277 @@
+// The disk as output target, as on any host: replacing whole, directories,
+// check mode, dropped and large files, and the lock that keeps two runs apart.
+#include "platform/output/DiskTarget.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/host/FileSystem.h"
+#include "platform/host/Paths.h"
+#include "platform/output/GeneratedFile.h"
+#include "platform/output/RunContext.h"
+#include "tests/support/DiskWrites.h"
+#include "tests/support/ForwardingFileSystem.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
+
+using platform::DiskOptions;
+using testing_support::Error;
+using testing_support::Errors;
+using testing_support::InMode;
+using testing_support::ListDirectory;
+using testing_support::PathExists;
+using testing_support::ReadBytes;
+using testing_support::ScopedCurrentDirectory;
+using testing_support::TempDir;
+using testing_support::Write;
+using testing_support::WriteBytes;
+using testing_support::Written;
+
+namespace {
+
+platform::FileIdentity IdentityOf(const std::string& path) {
+    platform::FileStatus status;
+    EXPECT_FALSE(platform::HostFileSystem().Status(path, status).Failed()) << path;
+    return status.identity;
+}
+
+}  // namespace
+
+TEST(DiskTarget, ReplacesWholeAndAWriteProtectedFileIsAnErrorOfItsOwn) {
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+
+    EXPECT_EQ(Errors("new.txt", "one"), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes("new.txt"), "one");
+    EXPECT_EQ(Errors("new.txt", "two\n"), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes("new.txt"), "two\r\n");
+
+    // Write-protected, as a checked-in file under some version control: its
+    // own error, and the run goes on with the next file.
+    testing_support::WriteProtect("new.txt");
+    Written written = testing_support::WriteInOneRun({"new.txt", "next.txt"}, "three");
+    EXPECT_EQ(written.errors, Error("new.txt", "file is write-protected"));
+    EXPECT_EQ(written.failures, 1);
+    EXPECT_EQ(ReadBytes("new.txt"), "two\r\n");
+    EXPECT_EQ(ReadBytes("next.txt"), "three");
+    // A check, which writes nothing, only names it.
+    EXPECT_EQ(Write("new.txt", "three", ".", false, InMode(DiskOptions::Mode::Check)).outOfDate,
+              std::vector<std::string>{"new.txt"});
+    testing_support::WriteProtect("new.txt", false);
+
+    const std::string withNul("new.txt\0.bak", 12);
+    EXPECT_EQ(Errors(withNul, "x"), Error(withNul, "the path holds a NUL byte"));
+    EXPECT_EQ(ReadBytes("new.txt"), "two\r\n");
+
+    std::filesystem::create_directory("adir");
+    EXPECT_EQ(Errors("adir", "x"), Error("adir", "Is a directory"));
+    EXPECT_EQ(ListDirectory("."), (std::vector<std::string>{"adir", "new.txt", "next.txt"}));
+}
+
+TEST(DiskTarget, CreatesOneMissingDirectoryLevelOnly) {
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    EXPECT_EQ(Errors("out\\file.txt", "x", "out", true), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes("out/file.txt"), "x");
+
+    EXPECT_EQ(Errors("a\\b\\file.txt", "x", "a\\b", true),
+              Error("a\\b\\file.txt", "No such file or directory"));
+    EXPECT_EQ(Errors("other\\file.txt", "x", "other", false),
+              Error("other\\file.txt", "No such file or directory"));
+    EXPECT_EQ(ListDirectory("."), std::vector<std::string>{"out"});
+}
+
+TEST(DiskTarget, AnEmptyDirectoryFieldWritesNothingButAnExplicitRootIsTheUsersChoice) {
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    EXPECT_EQ(Errors("\\Emp.pid", "x", "", true),
+              Error("\\Emp.pid", "the directory field is empty"));
+    EXPECT_FALSE(PathExists(platform::HostPath(platform::HostFileSystem(), "\\Emp.pid")));
+    // Given as "\", the root is meant; the same goes for any absolute directory.
+    EXPECT_EQ(Errors(dir.Path() + "\\f.txt", "x", dir.Path(), true), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes(dir / "f.txt"), "x");
+}
+
+TEST(DiskTarget, WriteChangedLeavesEqualFilesAloneAndCheckNamesTheOthers) {
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    const DiskOptions changed = InMode(DiskOptions::Mode::WriteChanged);
+    const DiskOptions check = InMode(DiskOptions::Mode::Check);
+
+    WriteBytes("same.txt", "a\r\nb");
+    const platform::FileIdentity before = IdentityOf("same.txt");
+    EXPECT_EQ(Write("same.txt", "a\nb", ".", false, changed).errors, std::vector<std::string>{});
+    EXPECT_EQ(IdentityOf("same.txt"), before);  // not replaced
+
+    EXPECT_EQ(Write("same.txt", "a\nbc", ".", false, changed).errors, std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes("same.txt"), "a\r\nbc");
+
+    struct Case {
+        const char* name;
+        std::string onDisk;  // "-": no file
+        std::string bytes;
+        bool upToDate;
+    } cases[] = {
+        {"equal", "a\r\nb", "a\nb", true},       {"longer on disk", "a\r\nbc", "a\nb", false},
+        {"shorter on disk", "a", "a\nb", false}, {"missing", "-", "a", false},
+        {"different", "x\r\nb", "a\nb", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        std::filesystem::remove("c.txt", ignored);
+        if (c.onDisk != "-")
+            WriteBytes("c.txt", c.onDisk);
+        Written written = Write("c.txt", c.bytes, ".", false, check);
+        EXPECT_EQ(written.outOfDate,
+                  c.upToDate ? std::vector<std::string>{} : std::vector<std::string>{"c.txt"});
+        EXPECT_EQ(PathExists("c.txt"), c.onDisk != "-");
+    }
+}
+
+TEST(DiskTarget, ClockBytesCountOnlyWhenAskedTo) {
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    auto write = [](const char* clock, bool clockBytesCount) {
+        DiskOptions options;
+        options.mode = DiskOptions::Mode::Check;
+        options.clockBytesCount = clockBytesCount;
+        platform::CDiskTarget disk(options);
+        const platform::CRunContext context(disk);
+        std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {});
+        platform::CGeneratedFile out(*run, {"f.txt", ".", false});
+        out.Write("head\n");
+        out.WriteClockText(clock);
+        out.Write("tail\n");
+        out.Close();
+        return disk.OutOfDate().empty();
+    };
+    WriteBytes("f.txt", "head\r\n12:00\r\ntail\r\n");
+    EXPECT_TRUE(write("12:00\n", true));
+    EXPECT_FALSE(write("12:01\n", true));
+    EXPECT_TRUE(write("12:01\n", false));
+    WriteBytes("f.txt", "head\r\n12:00\r\ntaiL\r\n");
+    EXPECT_FALSE(write("12:01\n", false));
+}
+
+TEST(DiskTarget, ADroppedFileLeavesThePreviousOneAndNoTemporary) {
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    WriteBytes("f.txt", "previous");
+    {
+        platform::CDiskTarget disk;
+        const platform::CRunContext context(disk);
+        std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {});
+        platform::CGeneratedFile out(*run, {"f.txt", ".", false});
+        out.Write(std::string(3 * platform::CGeneratedFile::kPieceSize, 'x'));
+    }
+    EXPECT_EQ(ReadBytes("f.txt"), "previous");
+    EXPECT_EQ(ListDirectory("."), std::vector<std::string>{"f.txt"});
+}
+
+TEST(DiskTarget, ARunInThisProcessHoldsOffARunOfTheCommandLineGenerator) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "out");
+    WriteBytes(dir / "p.pid",
+               "[General]\nServer=Held\nFullPathInclude=out\nFullPathSource=out\n"
+               "FullPathInterface=out\n");
+    platform::CDiskTarget disk;
+    const platform::CRunContext context(disk);
+    auto scope = disk.BeginRun(context, {dir / "out"});
+
+    std::future<testing_support::ProgramResult> other = std::async(std::launch::async, [&dir] {
+        return testing_support::RunProgram({MORVALEN_GEN, "-q", "p.pid"}, {}, dir.Path());
+    });
+    // Waiting for the lock, it writes nothing. Generous: a program may take a
+    // while to start under an emulator.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_FALSE(PathExists(dir / "out/Held.pid"));
+    scope.reset();
+    testing_support::ProgramResult result = other.get();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(PathExists(dir / "out/Held.pid"));
+}
+
+TEST(DiskTarget, ALargeFileIsWrittenInPiecesAndReplacesALargePreviousOne) {
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    // Large enough for the pieces to go out on their own thread, and for the
+    // previous file to be let go in the background, which must not keep the
+    // next run from replacing it.
+    const std::size_t size = 9 * (std::size_t{1} << 20) + 7;
+    for (char fill : {'a', 'b', 'c'}) {
+        SCOPED_TRACE(fill);
+        std::string text(size, fill);
+        text[size / 2] = '\n';
+        EXPECT_EQ(Errors("big.txt", text), std::vector<std::string>{});
+        text.replace(size / 2, 1, "\r\n");
+        EXPECT_EQ(ReadBytes("big.txt"), text);
+        EXPECT_EQ(ListDirectory("."), std::vector<std::string>{"big.txt"});
+    }
+}
+
+// Whatever a run starts ends with it: the file system it was handed may go as
+// soon as the run is over, even while a large replaced file is being let go.
+TEST(DiskTarget, NothingARunStartsOutlivesIt) {
+    class SlowToLetGo : public testing_support::ForwardingFileSystem {
+      public:
+        platform::Result OpenForReading(const std::string& path,
+                                        platform::FileHandle& file) override {
+            platform::Result opened = ForwardingFileSystem::OpenForReading(path, file);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!opened.Failed())
+                m_reading.insert(file.Value());
+            return opened;
+        }
+        platform::Result Close(platform::FileHandle file) override {
+            bool reading = false;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                reading = m_reading.count(file.Value()) != 0;
+            }
+            if (reading)
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            platform::Result closed = ForwardingFileSystem::Close(file);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_reading.erase(file.Value());
+            return closed;
+        }
+        std::size_t OpenForReadingNow() {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            return m_reading.size();
+        }
+
+      private:
+        std::mutex m_mutex;
+        std::set<std::intptr_t> m_reading;
+    };
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    const std::string text(9 * (std::size_t{1} << 20), 'x');
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto files = std::make_unique<SlowToLetGo>();
+        {
+            platform::CDiskTarget disk;
+            const platform::CRunContext context(disk, *files);
+            std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {"."});
+            platform::CGeneratedFile out(*run, {"big.txt", ".", false});
+            out.Write(text);
+            EXPECT_TRUE(out.Close());
+        }
+        EXPECT_EQ(files->OpenForReadingNow(), 0u) << "the run ended before its file was let go";
+        files.reset();
+    }
+    EXPECT_EQ(ReadBytes("big.txt"), text);
+}
