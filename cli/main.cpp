@@ -122,6 +122,9 @@ Parsed ParseOptions(int argc, char** argv, Options& options) {
         std::string_view arg = argv[i];
         bool isOption = !optionsEnded && arg.starts_with("-") && arg != "-";
         if (!isOption) {
+            // Wherever it stands: an empty name would otherwise give way to the next one.
+            if (arg.empty())
+                return bad("Error: the project file name is empty");
             if (!options.project.empty())
                 return bad("Error: only one project file can be given");
             options.project = std::string(arg);
@@ -166,10 +169,15 @@ bool SourceDateEpoch(platform::ClockSource& clock, bool& reproducible) {
     reproducible = text != nullptr;
     if (!reproducible)
         return true;
+    // Digits only: strtoll would also take leading blanks and a sign. The
+    // banner shows four digits of year, so the time ends with 9999.
+    constexpr long long kLastSecondOf9999 = 253402300799;
+    if (*text < '0' || *text > '9')
+        return false;
     char* end = nullptr;
     errno = 0;
     long long seconds = std::strtoll(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || errno != 0 || seconds < 0)
+    if (*end != '\0' || errno != 0 || seconds > kLastSecondOf9999)
         return false;
     clock = [seconds] { return static_cast<std::int64_t>(seconds); };
     return true;
@@ -182,7 +190,9 @@ int Run(const Options& options, std::string& doing) {
     bool reproducible = false;
     platform::ClockSource clock;
     if (!SourceDateEpoch(clock, reproducible)) {
-        PrintError("Error: SOURCE_DATE_EPOCH must be a number of seconds since 1970");
+        PrintError(
+            "Error: SOURCE_DATE_EPOCH must be a number of seconds since 1970, up to the end of "
+            "9999");
         return kBadUsage;
     }
 

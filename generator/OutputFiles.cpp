@@ -81,5 +81,9 @@ std::string ServerNameError(const std::string& server) {
             "Error: Server name %s holds \"\\\" or \"/\": it is part of every file name and "
             "would put files outside their directories",
             server);
+    // No file system takes it: every file would fail on its own.
+    if (server.find('\0') != std::string::npos)
+        return "Error: Server name holds a NUL byte: it is part of every file name, and no file "
+               "name can hold one";
     return std::string();
 }

@@ -18,9 +18,13 @@ void PrintErrorLine(std::string_view text);
 // Writes the program's own fixed text (a usage text) unchanged.
 void PrintFixedText(std::string_view text);
 
-// Control characters (below 32, and 127) in caret notation: ESC becomes "^[",
-// a line feed "^J", DEL "^?". Every other byte stays.
-std::string EscapeControlCharacters(std::string_view text);
+// What a terminal would obey instead of show: control characters below 32
+// and 127 in caret notation (ESC "^[", a line feed "^J", DEL "^?"); the C1
+// controls and the bidirectional overrides and isolates (U+202A to U+202E,
+// U+2066 to U+2069) encoded in UTF-8 as "<U+009B>"; and with rawC1, for
+// terminals that take 8-bit controls, a byte 80 to 9F outside a UTF-8
+// sequence as cat -v shows it ("M-^[" for 9B). Every other byte stays.
+std::string EscapeControlCharacters(std::string_view text, bool rawC1 = false);
 
 // Flushes and closes standard output: "" when everything written reached it,
 // else the reason. Writes to a full disk or a closed stream fail here at the latest.

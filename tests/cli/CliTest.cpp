@@ -37,6 +37,10 @@ TEST_F(Cli, UsageVersionAndHelp) {
         {{"p.pid", "-x"}, 2, "", "Error: unknown option -x\n" + tryHelp},
         {{"a.pid", "b.pid"}, 2, "", "Error: only one project file can be given\n" + tryHelp},
         {{"--", "p.pid", "--list"}, 2, "", "Error: only one project file can be given\n" + tryHelp},
+        // An empty name is refused wherever it stands.
+        {{"", "p.pid"}, 2, "", "Error: the project file name is empty\n" + tryHelp},
+        {{"p.pid", ""}, 2, "", "Error: the project file name is empty\n" + tryHelp},
+        {{"--", ""}, 2, "", "Error: the project file name is empty\n" + tryHelp},
         {{"--list", "p.pid", "--check"},
          2,
          "",
@@ -206,11 +210,21 @@ TEST_F(Cli, SourceDateEpochIsTheBannerTimeInUtc) {
     EXPECT_NE(ReadBytes(dir / "inc/VarnokAlpha.h")
                   .find("//  Date (dd-mm-yyyy):  24-06-2026    Time (hh:mm):09:05\r\n"),
               std::string::npos);
-    for (const char* bad :
-         {"SOURCE_DATE_EPOCH=soon", "SOURCE_DATE_EPOCH=", "SOURCE_DATE_EPOCH=-5"}) {
+    // The last second the banner's four-digit year can show is taken.
+    EXPECT_EQ(Run({"p.pid"}, {"SOURCE_DATE_EPOCH=253402300799"}).exitCode, 0);
+    EXPECT_NE(ReadBytes(dir / "inc/VarnokAlpha.h")
+                  .find("//  Date (dd-mm-yyyy):  31-12-9999    Time (hh:mm):23:59\r\n"),
+              std::string::npos);
+    for (const char* bad : {"SOURCE_DATE_EPOCH=soon", "SOURCE_DATE_EPOCH=", "SOURCE_DATE_EPOCH=-5",
+                            "SOURCE_DATE_EPOCH= 5", "SOURCE_DATE_EPOCH=+5", "SOURCE_DATE_EPOCH=5 ",
+                            "SOURCE_DATE_EPOCH=253402300800", "SOURCE_DATE_EPOCH=67768036191676799",
+                            "SOURCE_DATE_EPOCH=99999999999999999999"}) {
         ProgramResult refused = Run({"p.pid"}, {bad});
         EXPECT_EQ(refused.exitCode, 2) << bad;
-        EXPECT_EQ(refused.err, "Error: SOURCE_DATE_EPOCH must be a number of seconds since 1970\n");
+        EXPECT_EQ(refused.err,
+                  "Error: SOURCE_DATE_EPOCH must be a number of seconds since 1970, up to the end "
+                  "of 9999\n")
+            << bad;
     }
 }
 

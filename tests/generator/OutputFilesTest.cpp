@@ -55,8 +55,8 @@ TEST(OutputFiles, TheListShowsNinePathsTopToBottom) {
 
 TEST(OutputFiles, AServerNameThatCannotNameFilesIsRefused) {
     struct Case {
-        const char* server;
-        const char* error;
+        std::string server;
+        std::string error;
     } cases[] = {
         {"Alpha", ""},
         {"Odd_%s$server$ x", ""},
@@ -67,6 +67,9 @@ TEST(OutputFiles, AServerNameThatCannotNameFilesIsRefused) {
         {"a/b",
          "Error: Server name a/b holds \"\\\" or \"/\": it is part of every file name and would "
          "put files outside their directories"},
+        {std::string("Al\0pha", 6),
+         "Error: Server name holds a NUL byte: it is part of every file name, and no file name "
+         "can hold one"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ServerNameError(c.server), c.error) << c.server;

@@ -130,6 +130,33 @@ TEST_F(Cli, AProjectFileThatCannotBeOpenedForReadingIsRefusedWithTheReason) {
     EXPECT_EQ(result.err, "Error: Interface file p.pid is wrong: Permission denied\n");
 }
 
+// A file-size limit fails the files it stops, each with its reason; the run
+// goes on with the others and ends with its status, not killed by a signal.
+TEST_F(Cli, AFileSizeLimitIsAnErrorOfTheFilesItStops) {
+    std::string methods;
+    for (int i = 0; i < 2000; ++i)
+        methods += "Name=Method" + std::to_string(i) + "\nParameters=int a\n";
+    WriteProject(Project("Alpha", methods));
+    ProgramResult result = RunRedirected(dir, "p.pid");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string previous =
+        testing_support::ReadBytes(dir / "src/VarnokAlphaServerMethods.cpp");
+
+    // 64 KiB in blocks of 512 or 1024 bytes, as the shell counts them.
+    result = testing_support::RunProgram(
+        {"/bin/sh", "-c", "ulimit -f 128 && exec \"$0\" -q --output-root . p.pid", MORVALEN_GEN},
+        {"SOURCE_DATE_EPOCH=1782291900"}, dir.Path());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("Error: file src\\VarnokAlphaServerMethods.cpp cannot be written: "
+                              "File too large\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("ConnectionAlpha.dsp"), std::string::npos) << result.err;
+    EXPECT_EQ(testing_support::ReadBytes(dir / "src/VarnokAlphaServerMethods.cpp"), previous);
+    for (const std::string& name : testing_support::ListDirectory(dir / "src"))
+        EXPECT_EQ(name.find(".morvalen-"), std::string::npos) << name;
+}
+
 // A device is refused before it is read: it may never end.
 TEST_F(Cli, ADeviceIsNotAProjectFile) {
     ProgramResult result = Run({"/dev/zero"});

@@ -37,7 +37,7 @@ bool IsTerminal(int fd) {
 
 bool WriteLine(std::FILE* stream, int fd, std::string_view text) {
     // One write for the line: standard error is unbuffered.
-    std::string line = IsTerminal(fd) ? EscapeControlCharacters(text) : std::string(text);
+    std::string line = IsTerminal(fd) ? EscapeControlCharacters(text, true) : std::string(text);
     line += '\n';
     errno = 0;
     return std::fwrite(line.data(), 1, line.size(), stream) == line.size();

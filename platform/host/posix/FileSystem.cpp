@@ -1,6 +1,7 @@
 // The file system of a POSIX host.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,6 +73,14 @@ mode_t CreationMask() {
 
 class PosixFileSystem final : public FileSystem {
   public:
+    PosixFileSystem() {
+        // A file-size limit is a write that fails ("File too large") and is
+        // reported with its file, not a signal that ends the run half done.
+        struct sigaction current {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            ::signal(SIGXFSZ, SIG_IGN);
+    }
+
     Result MakeDirectory(const std::string& path) override {
         return Done(::mkdir(path.c_str(), 0777));
     }

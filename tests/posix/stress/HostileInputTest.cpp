@@ -231,15 +231,12 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
          kLongLinePeakMiB},
         {"a NUL byte in the server name",
          ProjectFile(Project("Al\0pha"s)),
-         1,
-         {"Error: file ifc\\Al\0pha.pid cannot be written: "s,
-          "Error: file inc\\VarnokAl\0pha.h cannot be written: "s},
+         2,
+         {"Error: Server name holds a NUL byte: it is part of every file name, and no file name "
+          "can hold one\n"},
          [](const TempDir& dir, const testing_support::ChildResult&) {
-             // Nothing is written under a name cut short at the NUL.
-             EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"p.pid", "src"}));
-             EXPECT_EQ(
-                 ListDirectory(dir / "src"),
-                 (std::vector<std::string>{"StdAfx.cpp", "StdAfx.h", "stdafx.cpp", "stdafx.h"}));
+             // Refused up front: nothing at all is written.
+             EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"p.pid"}));
          }},
         {"NUL bytes in the texts",
          ProjectFile(Project("Nul",
