@@ -65,7 +65,7 @@ TEST(HostPath, RelativePathsAreTakenFromTheRootWhenOneIsGiven) {
     EXPECT_EQ(platform::HostPath(platform::HostFileSystem(), "out\\x.h"), "out/x.h");
 }
 
-TEST(HostPath, TheCaseBlindLookupNeverTakesAnotherUsersSymbolicLink) {
+TEST(HostPath, TheCaseBlindLookupNeverTakesAnotherUsersEntry) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to give a link to another user";
     TempDir dir;
@@ -78,9 +78,12 @@ TEST(HostPath, TheCaseBlindLookupNeverTakesAnotherUsersSymbolicLink) {
     EXPECT_EQ(platform::HostPath(platform::HostFileSystem(), "SRC\\x.h"), "SRC/x.h");
     ASSERT_EQ(::lchown("SRC", 0, 0), 0);
     EXPECT_EQ(platform::HostPath(platform::HostFileSystem(), "Src\\x.h"), "SRC/x.h");
-    // Another user's plain directory is no redirection of the project's: it is found.
+    // Nor another user's directory, whose owner can put a link into it later:
+    // the project's "out\Source" never lands in a neighbour's "OUT/Source".
     ::mkdir("INC", 0777);
     ASSERT_EQ(::chown("INC", 12345, 12345), 0);
+    EXPECT_EQ(platform::HostPath(platform::HostFileSystem(), "inc\\x.h"), "inc/x.h");
+    ASSERT_EQ(::chown("INC", 0, 0), 0);
     EXPECT_EQ(platform::HostPath(platform::HostFileSystem(), "inc\\x.h"), "INC/x.h");
 }
 

@@ -14,13 +14,14 @@ bool Exists(FileSystem& files, const std::string& path) {
     return !files.Status(path, status).Failed() && status.exists;
 }
 
-// Another user's symbolic link could send the output anywhere: a name that
-// matches only when case is ignored is taken when it is not one.
+// Another user's entry could send the output anywhere, a link at once, a
+// directory through what its owner later puts into it: a name that matches
+// only when case is ignored is taken when it is the user's own or root's.
 bool TrustedMatch(FileSystem& files, const std::string& path) {
     LinkStatus status;
     if (files.Status(path, status).Failed() || !status.exists)
         return false;
-    return !status.symbolicLink || status.ownedByUserOrRoot;
+    return status.ownedByUserOrRoot;
 }
 
 // The name in directory that equals name but for letter case, or name itself.
