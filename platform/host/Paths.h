@@ -13,8 +13,8 @@ namespace platform {
 // directories and names are looked up without regard to the case of a to z
 // when the exact name does not exist, as on the file system the paths were
 // written for ("StdAfx.h" finds "stdafx.h"); that lookup never takes an
-// entry of another user (root's and one's own are taken). A relative path is taken from root when
-// root is given, else from the current directory.
+// entry of another user (root's and one's own are taken). A relative path is
+// taken from root when root is given, else from the current directory.
 std::string HostPath(FileSystem& files, std::string_view windowsPath, std::string_view root = {});
 
 // name inside directory ("" is the current one).
