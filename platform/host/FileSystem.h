@@ -66,10 +66,12 @@ struct FileIdentity {
     auto operator<=>(const FileIdentity&) const = default;
 };
 
-// A file's access rights as the host keeps them; the program only carries
-// them over to the file that replaces it.
+// A file's access rights as the host keeps them, its owners among them; the
+// program only carries them over to the file that replaces it.
 struct Permissions {
     std::uint32_t bits = 0;
+    std::uint64_t owner = 0;
+    std::uint64_t group = 0;
     bool operator==(const Permissions&) const = default;
 };
 
@@ -106,7 +108,8 @@ class FileSystem {
     // Creates a new, empty file in directory ("" for the current one) named
     // by the pattern, whose trailing XXXXXX become unique, open for writing.
     // It gets the replaced file's permissions (without the host's set-id and
-    // sticky bits), or when kept is null those of any new file.
+    // sticky bits) and, where the process may give them, its owners; when
+    // kept is null, those of any new file.
     virtual Result CreateTemporary(const std::string& directory, const std::string& pattern,
                                    const Permissions* kept, FileHandle& file,
                                    std::string& temporaryPath) = 0;

@@ -65,6 +65,27 @@ TEST(DiskTarget, ReplacesWholeKeepingPermissionsWithoutSetIdBits) {
     EXPECT_EQ(Permissions("new.txt"), 0755u);
 }
 
+// Root's run over another user's generated files leaves them that user's, so
+// that the user's next run can still replace them.
+TEST(DiskTarget, AReplacedFileKeepsItsOwnersWhereTheRunMayGiveThem) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    WriteBytes("theirs.txt", "old");
+    ASSERT_EQ(::chown("theirs.txt", 12345, 23456), 0);
+    EXPECT_EQ(Errors("theirs.txt", "new"), std::vector<std::string>{});
+    struct stat st {};
+    ASSERT_EQ(::stat("theirs.txt", &st), 0);
+    EXPECT_EQ(st.st_uid, 12345u);
+    EXPECT_EQ(st.st_gid, 23456u);
+    EXPECT_EQ(ReadBytes("theirs.txt"), "new");
+    // A new file is the running user's, as any file they write.
+    EXPECT_EQ(Errors("mine.txt", "x"), std::vector<std::string>{});
+    ASSERT_EQ(::stat("mine.txt", &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+}
+
 TEST(DiskTarget, PathsAndNamesOfEveryLegalLengthAreUsedWhole) {
     TempDir dir;
     ScopedCurrentDirectory cwd(dir.Path());

@@ -94,6 +94,8 @@ class PosixFileSystem final : public FileSystem {
         status.regular = S_ISREG(st.st_mode);
         status.directory = S_ISDIR(st.st_mode);
         status.permissions.bits = st.st_mode & 07777;
+        status.permissions.owner = st.st_uid;
+        status.permissions.group = st.st_gid;
         status.identity = {static_cast<std::uint64_t>(st.st_dev),
                            static_cast<std::uint64_t>(st.st_ino)};
         status.size = static_cast<std::uint64_t>(st.st_size);
@@ -140,6 +142,16 @@ class PosixFileSystem final : public FileSystem {
         if (fd < 0)
             return FromErrno();
         temporaryPath.assign(buffer.data());
+        // The replaced file's owners where the process may give them (root
+        // may; a user may keep a group of theirs): root's run must not take
+        // another user's generated files from them. Otherwise the new file is
+        // the user's own, as any file they write.
+        if (kept != nullptr) {
+            const auto owner = static_cast<uid_t>(kept->owner);
+            const auto group = static_cast<gid_t>(kept->group);
+            if (::fchown(fd, owner, group) != 0)
+                (void)::fchown(fd, static_cast<uid_t>(-1), group);
+        }
         // Set-id and sticky bits are not carried over: the new file is not
         // the one they were given to.
         const mode_t permissions =
