@@ -56,7 +56,15 @@ function(morvalen_generate target)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${project}")
   get_target_property(generator Morvalen::morvalen-gen LOCATION)
   _morvalen_list(paths "${project}" "${root}" FATAL_ERROR)
-  list(LENGTH paths count)
+  # Sources, include directories and rules are lists to CMake, which split
+  # such a path whatever its escaping.
+  foreach(path IN LISTS paths)
+    if(path MATCHES ";")
+      message(FATAL_ERROR "morvalen_generate: ${project} writes ${path}, whose \";\" CMake "
+        "cannot take in sources or include directories: choose an OUTPUT_ROOT or directories "
+        "of the project without \";\"")
+    endif()
+  endforeach()
 
   # On a host that tells StdAfx.h from stdafx.h the generator writes the lower
   # case files and links the listed spelling to them: both are outputs.
@@ -103,7 +111,8 @@ function(morvalen_generate target)
     endif()
     set_property(GLOBAL PROPERTY "MORVALEN_OWNER_${key}" "${project}")
     set_property(GLOBAL PROPERTY "MORVALEN_OWNER_TARGET_${key}" "${target}")
-    set_property(GLOBAL APPEND PROPERTY MORVALEN_KNOWN "${path}")
+    _morvalen_escape(escaped "${path}")
+    set_property(GLOBAL APPEND PROPERTY MORVALEN_KNOWN "${escaped}")
     # clean removes what is declared: a file outside the build tree is the
     # user's, and is written but never declared.
     cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE inBuild)
@@ -162,13 +171,23 @@ function(morvalen_generate target)
       COMMENT "Generating the sources of ${arg_PROJECT}"
       VERBATIM)
   endif()
-  foreach(path IN LISTS paths)
+  # A source outside the build tree is compiled through a file of the build
+  # tree that includes it: taken as generated, a clean would delete it.
+  set(compiled "")
+  foreach(path IN LISTS sources)
     cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE inBuild)
-    if(NOT inBuild)
-      set_source_files_properties("${path}" PROPERTIES GENERATED TRUE)
+    if(inBuild)
+      list(APPEND compiled "${path}")
+    else()
+      cmake_path(GET path FILENAME name)
+      set(wrapper "${CMAKE_CURRENT_BINARY_DIR}/morvalen/${stampName}-${stem}-${projectId}/${name}")
+      set(included "${path}")
+      file(CONFIGURE OUTPUT "${wrapper}" CONTENT "#include \"@included@\"\n" @ONLY)
+      _morvalen_escape(wrapper "${wrapper}")
+      list(APPEND compiled "${wrapper}")
     endif()
   endforeach()
-  target_sources(${target} PRIVATE "${stamp}" ${sources})
+  target_sources(${target} PRIVATE "${stamp}" ${compiled})
 
   # The source directory is the one of the precompiled header the sources
   # include, the include directory that of the other header.
@@ -191,9 +210,10 @@ function(morvalen_generate target)
                                        PRIVATE "$<BUILD_INTERFACE:${sourceDir}>")
 
   # Sets left by an earlier server name are looked for once every call is known.
-  list(GET paths 0 first)
-  set_property(GLOBAL APPEND PROPERTY MORVALEN_ROOTS "${root}")
-  set_property(GLOBAL APPEND PROPERTY MORVALEN_PROJECTS "${project}")
+  _morvalen_escape(escaped "${root}")
+  set_property(GLOBAL APPEND PROPERTY MORVALEN_ROOTS "${escaped}")
+  _morvalen_escape(escaped "${project}")
+  set_property(GLOBAL APPEND PROPERTY MORVALEN_PROJECTS "${escaped}")
   get_property(deferred GLOBAL PROPERTY MORVALEN_STALE_CHECK)
   if(NOT deferred)
     set_property(GLOBAL PROPERTY MORVALEN_STALE_CHECK ON)
