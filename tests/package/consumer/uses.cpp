@@ -1,0 +1,4 @@
+#include "Varnok.h"
+#include "VarnokChat.h"
+
+int joinId() { return ID_JOIN; }

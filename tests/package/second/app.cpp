@@ -1,0 +1,1 @@
+int app() { return 1; }
