@@ -79,7 +79,7 @@ one-project)
   no_warning configure.log
   build first
   grep -q "Generating the sources of Chat.pid" "$work/first.log" || fail "the first build generated nothing"
-  [ -f "$bin/libchat.a" ] && [ -f "$bin/libuser.a" ] || fail "no library"
+  for lib in libchat.a libuser.a; do [ -f "$bin/$lib" ] || fail "no $lib"; done
   lists_what_exists Chat
   # Written inside the build tree only.
   [ "$(find "$src" -newer "$src/Chat.pid" | wc -l)" -eq 0 ] || fail "files were written into the source tree"
@@ -91,7 +91,7 @@ shared-directory)
   configure "chat=Chat.pid;echo=Echo.pid"
   no_warning configure.log
   build first
-  [ -f "$bin/libchat.a" ] && [ -f "$bin/libecho.a" ] || fail "no library"
+  for lib in libchat.a libecho.a; do [ -f "$bin/$lib" ] || fail "no $lib"; done
   lists_what_exists Chat
   lists_what_exists Echo
   runs_nothing second
@@ -159,7 +159,7 @@ clean)
   lists_what_exists Echo "$src/kept"
   build clean --target clean
   while IFS= read -r path; do
-    [ ! -e "$path" ] && [ ! -L "$path" ] || fail "clean left $path"
+    if [ -e "$path" ] || [ -L "$path" ]; then fail "clean left $path"; fi
   done < <(listed Chat)
   for written in stdafx.h stdafx.cpp; do
     [ ! -e "$bin/out/Source/$written" ] || fail "clean left the written $written"

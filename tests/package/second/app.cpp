@@ -1,1 +1,3 @@
-int app() { return 1; }
+int app() {
+    return 1;
+}
