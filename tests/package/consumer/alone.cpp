@@ -1,0 +1,4 @@
+// Includes nothing generated: an edit of the project does not rebuild it.
+int answer() {
+    return 42;
+}

@@ -1,0 +1,6 @@
+#include "Varnok.h"
+#include "VarnokChat.h"
+
+int joinId() {
+    return ID_JOIN;
+}

@@ -1,0 +1,3 @@
+int app() {
+    return 1;
+}
