@@ -256,7 +256,7 @@ int Run(const Options& options, std::string& doing) {
     if (options.check) {
         for (const std::string& path : target.OutOfDate())
             PrintLine(platform::Format("%s is not up to date", shown(path)));
-        return target.OutOfDate().empty() ? kDone : kFailed;
+        return target.OutOfDate().empty() && target.Failures() == 0 ? kDone : kFailed;
     }
     if (!options.quiet) {
         for (const std::string& path : outputs)

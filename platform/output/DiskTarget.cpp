@@ -46,6 +46,13 @@ class CDiskRun : public COutputRun {
 
     void NoteOutOfDate(const std::string& path) { m_target.m_outOfDate.push_back(path); }
 
+    // A check that cannot read a file cannot tell whether it is up to date.
+    void ReportUnreadable(const std::string& path, const std::string& reason) {
+        ++m_target.m_failures;
+        m_context.ReportError(
+            Format("Error: file %s cannot be read to check it: %s", path, reason));
+    }
+
     // A replaced file's pages and blocks are freed when its last reference
     // goes, which for a large file takes about as long as writing it: held
     // open across the replace, it is let go on a thread of the run.
@@ -126,7 +133,12 @@ class CDiskDelivery : public COutputDelivery {
         }
         CloseCompared();
         if (m_run.Options().mode == DiskOptions::Mode::Check) {
-            if (!m_failure.empty() || !m_same)
+            if (!m_unreadable.empty()) {
+                m_run.ReportUnreadable(m_path, m_unreadable);
+                return false;
+            }
+            // A run would make the second name again.
+            if (!m_failure.empty() || !m_same || SecondNameMissing())
                 m_run.NoteOutOfDate(m_path);
             return true;
         }
@@ -177,8 +189,11 @@ class CDiskDelivery : public COutputDelivery {
             return Fail("file is write-protected");
         m_same = false;
         if (status.exists && options.mode != DiskOptions::Mode::Write) {
-            m_comparing = !m_files.OpenForReading(m_hostPath, m_compare).Failed();
+            Result opened = m_files.OpenForReading(m_hostPath, m_compare);
+            m_comparing = !opened.Failed();
             m_same = m_comparing;
+            if (opened.Failed() && check)
+                m_unreadable = opened.Reason();
         }
         if (check)
             return;
@@ -210,6 +225,16 @@ class CDiskDelivery : public COutputDelivery {
                 path = JoinHostPath(HostDirectoryOf(path), written);
         }
         return path;
+    }
+
+    bool SecondNameMissing() {
+        const std::string name = HostNameOf(m_hostPath);
+        if (m_alsoNamed.empty() || name == m_alsoNamed)
+            return false;
+        LinkStatus status;
+        return !m_files.Status(JoinHostPath(HostDirectoryOf(m_hostPath), m_alsoNamed), status)
+                    .Failed() &&
+               !status.exists;
     }
 
     // Where the file system tells the two spellings apart, the second name
@@ -265,8 +290,10 @@ class CDiskDelivery : public COutputDelivery {
         if (m_buffer.size() < bytes.size())
             m_buffer.resize(bytes.size());
         std::size_t got = 0;
-        if (ReadFully(m_files, m_compare, m_buffer.data(), bytes.size(), got).Failed() ||
-            got != bytes.size()) {
+        Result read = ReadFully(m_files, m_compare, m_buffer.data(), bytes.size(), got);
+        if (read.Failed() && m_run.Options().mode == DiskOptions::Mode::Check)
+            m_unreadable = read.Reason();
+        if (read.Failed() || got != bytes.size()) {
             m_same = false;
         } else {
             const std::uint64_t begin = m_taken;
@@ -349,6 +376,7 @@ class CDiskDelivery : public COutputDelivery {
     std::string m_hostPath;
     std::string m_temporary;
     std::string m_failure;
+    std::string m_unreadable;  // a check's reason why the file could not be read
     FileHandle m_file;
     FileHandle m_compare;
     bool m_comparing = false;

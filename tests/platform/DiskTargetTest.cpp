@@ -275,3 +275,38 @@ TEST(DiskTarget, NothingARunStartsOutlivesIt) {
     }
     EXPECT_EQ(ReadBytes("big.txt"), text);
 }
+
+// A check tells whether a run would change a file; one it cannot read, it
+// cannot tell about: that is an error with its reason, not "not up to date".
+TEST(DiskTarget, ACheckThatCannotReadAFileSaysWhy) {
+    class CUnreadable : public testing_support::ForwardingFileSystem {
+      public:
+        platform::Result OpenForReading(const std::string& path,
+                                        platform::FileHandle& file) override {
+            if (path.ends_with("locked.txt"))
+                return platform::Result(platform::FileError::Other, EACCES);
+            return ForwardingFileSystem::OpenForReading(path, file);
+        }
+    } unreadable;
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    testing_support::WriteBytes("locked.txt", "same\r\n");
+    testing_support::WriteBytes("open.txt", "same\r\n");
+    platform::CDiskTarget disk(InMode(DiskOptions::Mode::Check));
+    platform::ErrorCollector errors;
+    {
+        const platform::CRunContext context(disk, unreadable);
+        std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {"."});
+        for (const char* name : {"locked.txt", "open.txt"}) {
+            platform::CGeneratedFile out(*run, {name, ".", false});
+            out.Write("same\n");
+            out.Close();
+        }
+    }
+    EXPECT_EQ(
+        errors.Messages(),
+        std::vector<std::string>{"Error: file locked.txt cannot be read to check it: " +
+                                 platform::Result(platform::FileError::Other, EACCES).Reason()});
+    EXPECT_EQ(disk.OutOfDate(), std::vector<std::string>{});
+    EXPECT_EQ(disk.Failures(), 1);
+}

@@ -223,3 +223,19 @@ TEST(DiskTarget, TheSecondNameGoesThroughTheFileSystemDoor) {
         EXPECT_EQ(ReadBytes("src/stdafx.h"), "h\r\n");
     }
 }
+
+// A check sees what a run would do: a run makes a missing second name again,
+// so the file is not up to date without it.
+TEST(DiskTarget, ACheckCountsAMissingSecondName) {
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    const DiskOptions check = testing_support::InMode(DiskOptions::Mode::Check);
+    ASSERT_EQ(testing_support::WriteHeader("h\n").errors, std::vector<std::string>{});
+    EXPECT_EQ(testing_support::WriteHeader("h\n", check).outOfDate, std::vector<std::string>{});
+    ASSERT_EQ(::unlink("src/StdAfx.h"), 0);
+    EXPECT_EQ(testing_support::WriteHeader("h\n", check).outOfDate,
+              std::vector<std::string>{"src\\stdafx.h"});
+    EXPECT_EQ(ListDirectory("src"), std::vector<std::string>{"stdafx.h"});
+    ASSERT_EQ(testing_support::WriteHeader("h\n").errors, std::vector<std::string>{});
+    EXPECT_EQ(testing_support::WriteHeader("h\n", check).outOfDate, std::vector<std::string>{});
+}
