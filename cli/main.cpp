@@ -1,6 +1,7 @@
 // morvalen-gen: generates a project's files from its project file, without
 // the desktop program.
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,8 @@ constexpr const char* kUsage =
     "                         line\n"
     "      --output-root DIR  take the relative directories of the project from\n"
     "                         DIR, which must exist, instead of the current one\n"
+    "      --wait SECONDS     wait at most this long for an output directory that\n"
+    "                         another run holds (default 60; 0: not at all)\n"
     "      --strict           treat the warnings about names and about lines of the\n"
     "                         project file as errors\n"
     "  -q, --quiet            print nothing on success\n"
@@ -51,7 +54,8 @@ constexpr const char* kUsage =
     "SOURCE_DATE_EPOCH (seconds since 1970, UTC), when set, is the time written\n"
     "into the banners. Exit status: 0 done; 1 a file could not be written, a\n"
     "check failed, or --strict found something about names; 2 bad usage, a\n"
-    "project that cannot be read, or an error about its lines.\n";
+    "project that cannot be read, an error about its lines, or a directory that\n"
+    "another run held past --wait.\n";
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
@@ -64,6 +68,7 @@ struct Options {
     bool quiet = false;
     bool hostPaths = false;
     std::string outputRoot;  // a host path; relative directory fields are taken from it
+    int waitSeconds = 60;
     std::string project;
 };
 
@@ -144,6 +149,17 @@ Parsed ParseOptions(int argc, char** argv, Options& options) {
             options.quiet = true;
         } else if (arg == "--host-paths") {
             options.hostPaths = true;
+        } else if (arg == "--wait" || arg.starts_with("--wait=")) {
+            if (arg == "--wait" && i + 1 == argc)
+                return bad("Error: --wait needs a number of seconds");
+            const std::string seconds =
+                arg == "--wait" ? std::string(argv[++i]) : std::string(arg.substr(7));
+            // Digits only, up to a day: a longer wait is a stall, not a plan.
+            if (seconds.empty() || seconds.size() > 5 ||
+                seconds.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(seconds) > 86400)
+                return bad("Error: --wait needs a number of seconds from 0 to 86400");
+            options.waitSeconds = std::stoi(seconds);
         } else if (arg == "--output-root" || arg.starts_with("--output-root=")) {
             if (arg == "--output-root" && i + 1 == argc)
                 return bad("Error: --output-root needs a directory");
@@ -250,9 +266,15 @@ int Run(const Options& options, std::string& doing) {
                               : platform::DiskOptions::Mode::WriteChanged;
     disk.clockBytesCount = reproducible;
     disk.root = options.outputRoot;
+    disk.lockWait = std::chrono::seconds(options.waitSeconds);
+    if (!options.quiet)
+        disk.waiting = [](const std::string& text) { PrintError(text); };
     platform::CDiskTarget target(disk);
     doing = "generating the files of " + options.project;
     GenerateAll(wizard, platform::CRunContext(target, files, clock));
+    // Another run held a directory for too long: nothing was written.
+    if (target.GaveUpWaiting())
+        return kBadUsage;
     if (options.check) {
         for (const std::string& path : target.OutOfDate())
             PrintLine(platform::Format("%s is not up to date", shown(path)));

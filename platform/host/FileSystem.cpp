@@ -46,6 +46,8 @@ int HostCodeOf(FileError failure) {
             return ENOTDIR;
         case FileError::InvalidPath:
             return EINVAL;
+        case FileError::Held:
+            return EWOULDBLOCK;
         case FileError::Other:
             break;
     }

@@ -20,6 +20,7 @@ enum class FileError : std::uint8_t {
     NotDirectory,    // a directory was asked for
     NotRegularFile,  // a FIFO, a device, a socket ...
     InvalidPath,     // a name the host cannot take (a NUL byte, say)
+    Held,            // another process holds the lock
     Other,
 };
 
@@ -126,8 +127,9 @@ class FileSystem {
     virtual Result OpenForReading(const std::string& path, FileHandle& file) = 0;
     // Up to size bytes; got is 0 at the end.
     virtual Result Read(FileHandle file, char* data, std::size_t size, std::size_t& got) = 0;
-    // Waits for an exclusive lock on a directory against other runs; it lasts
-    // until the handle is closed.
+    // Takes an exclusive lock on a directory against other runs, without
+    // waiting: FileError::Held while another process has it. It lasts until
+    // the handle is closed.
     virtual Result LockDirectory(const std::string& path, FileHandle& lock) = 0;
     // linkPath becomes a symbolic link holding target (relative to its directory).
     virtual Result MakeSymbolicLink(const std::string& target, const std::string& linkPath) = 0;

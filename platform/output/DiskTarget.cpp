@@ -1,6 +1,7 @@
 #include "platform/output/DiskTarget.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -38,6 +39,8 @@ class CDiskRun : public COutputRun {
 
     const DiskOptions& Options() const { return m_target.m_options; }
     FileSystem& Files() const { return m_files; }
+    // Gave up waiting for a directory: nothing of this run is written.
+    bool Refused() const { return m_refused; }
 
     void Report(const std::string& path, const std::string& reason) {
         ++m_target.m_failures;
@@ -70,9 +73,14 @@ class CDiskRun : public COutputRun {
     }
 
   private:
+    // Takes the directory's lock, waiting while another run holds it for as
+    // long as the options allow; false when it gave up.
+    bool TakeLock(const std::string& path, FileHandle& lock, Result& result);
+
     CDiskTarget& m_target;
     const CRunContext& m_context;
     FileSystem& m_files;
+    bool m_refused = false;
     std::vector<FileHandle> m_locks;
     std::vector<std::thread> m_releases;
 };
@@ -125,6 +133,8 @@ class CDiskDelivery : public COutputDelivery {
     }
 
     bool Finish() override {
+        if (m_refused)
+            return false;
         if (m_comparing) {
             char extra;
             std::size_t got = 0;
@@ -170,6 +180,10 @@ class CDiskDelivery : public COutputDelivery {
   private:
     void Open(const OutputFileRequest& file) {
         const DiskOptions& options = m_run.Options();
+        if (m_run.Refused()) {
+            m_refused = true;  // said once for the whole run
+            return;
+        }
         if (HoldsNul(file.path) || HoldsNul(file.directoryField))
             return Fail("the path holds a NUL byte");
         // An empty field would put the file at the root of the file system.
@@ -377,6 +391,7 @@ class CDiskDelivery : public COutputDelivery {
     std::string m_temporary;
     std::string m_failure;
     std::string m_unreadable;  // a check's reason why the file could not be read
+    bool m_refused = false;
     FileHandle m_file;
     FileHandle m_compare;
     bool m_comparing = false;
@@ -428,8 +443,19 @@ void CDiskRun::Lock(const std::vector<std::string>& directories) {
         if (i > 0 && candidates[i].identity == candidates[i - 1].identity)
             continue;
         FileHandle lock;
+        Result taken;
+        if (!TakeLock(candidates[i].path, lock, taken)) {
+            m_refused = true;
+            m_target.m_gaveUpWaiting = true;
+            m_context.ReportError(Format(
+                "Error: %s is held by another process; gave up waiting for it after %d s",
+                candidates[i].path,
+                static_cast<int>(
+                    std::chrono::duration_cast<std::chrono::seconds>(Options().lockWait).count())));
+            return;
+        }
         // A directory that cannot be locked (no read permission) is written unguarded.
-        if (!m_files.LockDirectory(candidates[i].path, lock).Failed()) {
+        if (!taken.Failed()) {
             m_locks.push_back(lock);
             locked.push_back(candidates[i].identity);
         }
@@ -441,6 +467,30 @@ void CDiskRun::Lock(const std::vector<std::string>& directories) {
             if (std::find(locked.begin(), locked.end(), directory.identity) != locked.end())
                 RemoveStaleTemporaries(m_files, directory.path);
         }
+    }
+}
+
+bool CDiskRun::TakeLock(const std::string& path, FileHandle& lock, Result& result) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    const Clock::time_point until = started + Options().lockWait;
+    std::chrono::milliseconds pause(10);
+    bool told = false;
+    for (;;) {
+        result = m_files.LockDirectory(path, lock);
+        if (!result.Is(FileError::Held))
+            return true;
+        if (Clock::now() >= until)
+            return false;
+        // A moment's wait for a sibling run is no news; a stall is.
+        if (!told && Options().waiting && Clock::now() - started >= std::chrono::seconds(1)) {
+            Options().waiting(Format("Waiting for %s, which another process holds", path));
+            told = true;
+        }
+        std::this_thread::sleep_for(std::min(
+            pause, std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()) +
+                       std::chrono::milliseconds(1)));
+        pause = std::min(pause * 2, std::chrono::milliseconds(100));
     }
 }
 

@@ -4,6 +4,8 @@
 // failure or a killed run leaves the previous file whole. A file that cannot
 // be written is reported as "Error: file %s cannot be written: REASON" and the
 // run goes on with the next one.
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,11 @@ struct DiskOptions {
     bool clockBytesCount = true;
     // Relative paths are taken from here ("": the current directory).
     std::string root;
+    // How long a run waits for a directory that another run holds, told once
+    // through waiting when it lasts a second; after that the run writes
+    // nothing. Zero: no wait.
+    std::chrono::milliseconds lockWait{std::chrono::seconds(60)};
+    std::function<void(const std::string& text)> waiting;
 };
 
 class CDiskTarget : public COutputTarget {
@@ -36,6 +43,8 @@ class CDiskTarget : public COutputTarget {
                                          const std::vector<std::string>& directories) override;
 
     int Failures() const { return m_failures; }
+    // A run gave up waiting for a directory that another run held.
+    bool GaveUpWaiting() const { return m_gaveUpWaiting; }
     // Check mode: the paths of the files that are not up to date.
     const std::vector<std::string>& OutOfDate() const { return m_outOfDate; }
 
@@ -45,6 +54,7 @@ class CDiskTarget : public COutputTarget {
 
     DiskOptions m_options;
     int m_failures = 0;
+    bool m_gaveUpWaiting = false;
     std::vector<std::string> m_outOfDate;
 };
 

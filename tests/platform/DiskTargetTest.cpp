@@ -190,8 +190,21 @@ TEST(DiskTarget, ARunInThisProcessHoldsOffARunOfTheCommandLineGenerator) {
     const platform::CRunContext context(disk);
     auto scope = disk.BeginRun(context, {dir / "out"});
 
+    // One that will not wait gives up at once, says why and writes nothing.
+    for (const char* wait : {"--wait=0", "--wait=1"}) {
+        testing_support::ProgramResult impatient =
+            testing_support::RunProgram({MORVALEN_GEN, wait, "p.pid"}, {}, dir.Path());
+        EXPECT_EQ(impatient.exitCode, 2) << wait;
+        EXPECT_NE(impatient.err.find(" is held by another process; gave up waiting for it after " +
+                                     std::string(wait).substr(7) + " s\n"),
+                  std::string::npos)
+            << impatient.err;
+        EXPECT_EQ(impatient.out, "");
+        EXPECT_FALSE(PathExists(dir / "out/Held.pid"));
+    }
+
     std::future<testing_support::ProgramResult> other = std::async(std::launch::async, [&dir] {
-        return testing_support::RunProgram({MORVALEN_GEN, "-q", "p.pid"}, {}, dir.Path());
+        return testing_support::RunProgram({MORVALEN_GEN, "p.pid"}, {}, dir.Path());
     });
     // Waiting for the lock, it writes nothing. Generous: a program may take a
     // while to start under an emulator.
@@ -201,6 +214,10 @@ TEST(DiskTarget, ARunInThisProcessHoldsOffARunOfTheCommandLineGenerator) {
     testing_support::ProgramResult result = other.get();
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(PathExists(dir / "out/Held.pid"));
+    // A wait of seconds is told once, not stalled through in silence.
+    const std::string told = ", which another process holds\n";
+    EXPECT_NE(result.err.find("Waiting for "), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(told), result.err.rfind(told)) << result.err;
 }
 
 TEST(DiskTarget, ALargeFileIsWrittenInPiecesAndReplacesALargePreviousOne) {

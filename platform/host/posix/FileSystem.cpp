@@ -234,11 +234,11 @@ class PosixFileSystem final : public FileSystem {
         int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             return FromErrno();
-        while (::flock(fd, LOCK_EX) != 0) {
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             if (errno != EINTR) {
                 int error = errno;
                 ::close(fd);
-                return Failed(error);
+                return error == EWOULDBLOCK ? Result(FileError::Held, error) : Failed(error);
             }
         }
         lock = FileHandle(fd);

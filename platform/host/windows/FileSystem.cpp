@@ -575,7 +575,11 @@ class WindowsFileSystem final : public FileSystem {
         HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
         if (mutex == nullptr)
             return FromLastError();
-        const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
+        const DWORD waited = ::WaitForSingleObject(mutex, 0);
+        if (waited == WAIT_TIMEOUT) {
+            ::CloseHandle(mutex);
+            return Result(FileError::Held, EWOULDBLOCK);
+        }
         if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
             DWORD error = ::GetLastError();
             ::CloseHandle(mutex);
