@@ -162,6 +162,7 @@ class CLineChecker {
     explicit CLineChecker(CProjectFileListener* listener) : m_listener(listener) {}
 
     void NextLine() { ++m_line; }
+    void ByteOrderMarkSkipped() { Tell(m_line, "a UTF-8 byte-order mark was skipped"); }
     void SectionStarts() {
         DanglingName();
         m_nameInSection = false;
@@ -319,8 +320,25 @@ bool CWizard::ReadProjectFile(const std::string& path, CProjectFileListener* lis
     std::string longLine;
     bool hadLineEnd = false;
     bool more = false;
+    bool firstPart = true;
     while (reader.NextLinePart(line, hadLineEnd, more)) {
-        check.NextLine();
+        if (firstPart) {
+            firstPart = false;
+            // What common Windows editors put first: the text after it is the file.
+            if (line.starts_with("\xEF\xBB\xBF")) {
+                line.remove_prefix(3);
+                check.NextLine();
+                check.ByteOrderMarkSkipped();
+            } else if (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF")) {
+                // Every line would be warned about, and none taken.
+                unreadable("the file is UTF-16 text; save it as 8-bit text");
+                return false;
+            } else {
+                check.NextLine();
+            }
+        } else {
+            check.NextLine();
+        }
         if (more) {
             if (!SectionTakes(section, line)) {
                 LineStart ignored = WholeLine(line);

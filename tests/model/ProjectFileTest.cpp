@@ -157,6 +157,13 @@ TEST(ProjectFile, HandEditedFiles) {
           "4: unknown section \"[buffers]\" is ignored (section names are case-sensitive: "
           "\"[Buffers]\")",
           "5: key \"PipeTimeout\" belongs in [Buffers], not [General]; the line is ignored"}},
+        // What common Windows editors save: the mark is skipped, the file is read.
+        {"byte-order-mark.pid",
+         [](CWizard& m) {
+             m.Server = "Marked";
+             m.FullPathInclude = "inc";
+         },
+         {"1: a UTF-8 byte-order mark was skipped"}},
         {"repeated-sections.pid",
          [](CWizard& m) {
              m.Server = "Second";
@@ -367,6 +374,31 @@ TEST(ProjectFile, AListenerIsToldWhyAFileCannotBeRead) {
         EXPECT_EQ(listener.unreadable, std::vector<std::string>{c.told});
         EXPECT_TRUE(errors.Messages().empty()) << "the listener reports it";
     }
+}
+
+// A UTF-16 file is refused in one message that names the encoding, not
+// warned about line by line, and changes nothing.
+TEST(ProjectFile, AUtf16FileIsRefusedInOneMessage) {
+    const std::string path = kFixtures + "utf-16.pid";
+    const std::string wrong = "Error: Interface file " + path + " is wrong";
+    CWizard defaults;
+    defaults.Reset();
+    {
+        CWizard wizard;
+        wizard.Reset();
+        CollectingListener listener;
+        EXPECT_FALSE(wizard.ReadProjectFile(path, &listener));
+        EXPECT_EQ(
+            listener.unreadable,
+            std::vector<std::string>{wrong + " | the file is UTF-16 text; save it as 8-bit text"});
+        EXPECT_EQ(listener.warnings, std::vector<std::string>{});
+        ExpectSameModel(wizard, defaults);
+    }
+    platform::ErrorCollector errors;
+    CWizard wizard;
+    wizard.Reset();
+    EXPECT_FALSE(wizard.ReadProjectFile(path));
+    EXPECT_EQ(errors.Messages(), std::vector<std::string>{wrong});
 }
 
 TEST(ReadKeyValue, TakesOnlyLinesThatBeginWithTheKey) {
