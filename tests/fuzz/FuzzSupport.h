@@ -68,7 +68,10 @@ struct Harness {
         CWizard model;
         model.Reset();
         bool read = model.ReadProjectFile(ChunkedFiles::kProject, listener);
-        Check(read && errors.empty(), "a file that can be read is reported as wrong");
+        // The one file refused whole: UTF-16 text, which no line of could be taken.
+        const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+        Check(read != utf16, "a file that can be read is reported as wrong, or UTF-16 is taken");
+        Check(utf16 || errors.empty(), "a file that can be read is reported as wrong");
         return model;
     }
 
