@@ -207,8 +207,8 @@ TEST(DiskTarget, ARunInThisProcessHoldsOffARunOfTheCommandLineGenerator) {
         return testing_support::RunProgram({MORVALEN_GEN, "p.pid"}, {}, dir.Path());
     });
     // Waiting for the lock, it writes nothing. Generous: a program may take a
-    // while to start under an emulator.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // while to start under an emulator, and the wait is told after a second.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
     EXPECT_FALSE(PathExists(dir / "out/Held.pid"));
     scope.reset();
     testing_support::ProgramResult result = other.get();
