@@ -1,7 +1,11 @@
 #include "platform/host/Console.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+
+#include "platform/host/FileSystem.h"
+#include "platform/host/StandardStreams.h"
 
 namespace platform {
 
@@ -38,7 +42,60 @@ bool IsHiddenControl(std::uint32_t code) {
            (code >= 0x2066 && code <= 0x2069);
 }
 
+// The first error of a write to standard output; reported at the end.
+int& OutputError() {
+    static int error = 0;
+    return error;
+}
+
+bool& WroteOutput() {
+    static bool wrote = false;
+    return wrote;
+}
+
+void NoteOutput(bool written) {
+    WroteOutput() = true;
+    if (!written && OutputError() == 0)
+        OutputError() = errno != 0 ? errno : EIO;
+}
+
+bool WriteLine(int stream, std::string_view text) {
+    // One write for the line: standard error is unbuffered.
+    std::string line = streams::IsTerminal(stream)
+                           ? EscapeControlCharacters(text, streams::TakesRawC1())
+                           : std::string(text);
+    line += '\n';
+    return streams::Write(stream, line);
+}
+
 }  // namespace
+
+void PrintLine(std::string_view text) {
+    NoteOutput(WriteLine(1, text));
+}
+
+void PrintFixedText(std::string_view text) {
+    NoteOutput(streams::Write(1, text));
+}
+
+void PrintErrorLine(std::string_view text) {
+    // Nothing to tell if standard error itself fails.
+    WriteLine(2, text);
+}
+
+std::string FinishStandardOutput() {
+    int error = OutputError();
+    errno = 0;
+    if (std::fflush(stdout) != 0 && error == 0)
+        error = errno != 0 ? errno : EIO;
+    if (std::ferror(stdout) && error == 0)
+        error = EIO;
+    errno = 0;
+    // A closed standard output is no loss when nothing was meant for it.
+    if (std::fclose(stdout) != 0 && error == 0 && (WroteOutput() || errno != EBADF))
+        error = errno != 0 ? errno : EIO;
+    return error == 0 ? std::string() : HostReasonText(error);
+}
 
 std::string EscapeControlCharacters(std::string_view text, bool rawC1) {
     std::string shown;

@@ -58,4 +58,21 @@ std::string HostReasonText(int hostCode) {
     return std::strerror(hostCode);
 }
 
+Result HostFailure(int hostCode) {
+    switch (hostCode) {
+        case ENOENT:
+            return Result(FileError::NotFound, hostCode);
+        case EEXIST:
+            return Result(FileError::AlreadyExists, hostCode);
+        case EISDIR:
+            return Result(FileError::IsDirectory, hostCode);
+        case ENOTDIR:
+            return Result(FileError::NotDirectory, hostCode);
+        case EINVAL:
+            return Result(FileError::InvalidPath, hostCode);
+        default:
+            return Result(FileError::Other, hostCode);
+    }
+}
+
 }  // namespace platform

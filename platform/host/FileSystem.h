@@ -145,5 +145,7 @@ Result ReadFully(FileSystem& files, FileHandle file, char* data, std::size_t siz
 // The host's code that stands for a failure, and what a code means.
 int HostCodeOf(FileError failure);
 std::string HostReasonText(int hostCode);
+// A failure with the host's code, of the kind that code stands for.
+Result HostFailure(int hostCode);
 
 }  // namespace platform

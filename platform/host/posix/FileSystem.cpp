@@ -18,29 +18,8 @@ namespace platform {
 
 namespace {
 
-FileError ErrorOf(int code) {
-    switch (code) {
-        case ENOENT:
-            return FileError::NotFound;
-        case EEXIST:
-            return FileError::AlreadyExists;
-        case EISDIR:
-            return FileError::IsDirectory;
-        case ENOTDIR:
-            return FileError::NotDirectory;
-        case EINVAL:
-            return FileError::InvalidPath;
-        default:
-            return FileError::Other;
-    }
-}
-
-Result Failed(int code) {
-    return Result(ErrorOf(code), code);
-}
-
 Result FromErrno() {
-    return Failed(errno);
+    return HostFailure(errno);
 }
 
 Result Done(int status) {
@@ -128,7 +107,7 @@ class PosixFileSystem final : public FileSystem {
         }
         int error = errno;
         ::closedir(dir);
-        return error == 0 ? Result() : Failed(error);
+        return error == 0 ? Result() : HostFailure(error);
     }
 
     Result CreateTemporary(const std::string& directory, const std::string& pattern,
@@ -160,7 +139,7 @@ class PosixFileSystem final : public FileSystem {
             int error = errno;
             ::close(fd);
             ::unlink(temporaryPath.c_str());
-            return Failed(error);
+            return HostFailure(error);
         }
         file = FileHandle(fd);
         return Result();
@@ -204,7 +183,7 @@ class PosixFileSystem final : public FileSystem {
         if (::fstat(fd, &st) != 0)
             result = FromErrno();
         else if (S_ISDIR(st.st_mode))
-            result = Failed(EISDIR);
+            result = HostFailure(EISDIR);
         else if (!S_ISREG(st.st_mode))
             result = Result(FileError::NotRegularFile, 0);
         else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
@@ -238,7 +217,7 @@ class PosixFileSystem final : public FileSystem {
             if (errno != EINTR) {
                 int error = errno;
                 ::close(fd);
-                return error == EWOULDBLOCK ? Result(FileError::Held, error) : Failed(error);
+                return error == EWOULDBLOCK ? Result(FileError::Held, error) : HostFailure(error);
             }
         }
         lock = FileHandle(fd);

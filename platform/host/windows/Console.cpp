@@ -14,30 +14,13 @@
 #include <string>
 
 #include "platform/host/Console.h"
-#include "platform/host/FileSystem.h"
+#include "platform/host/StandardStreams.h"
 
 namespace platform {
 
 namespace {
 
 constexpr DWORD kStandardHandles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-
-// The first error of a write to standard output; reported at the end.
-int& OutputError() {
-    static int error = 0;
-    return error;
-}
-
-bool& WroteOutput() {
-    static bool wrote = false;
-    return wrote;
-}
-
-void NoteOutput(bool written) {
-    WroteOutput() = true;
-    if (!written && OutputError() == 0)
-        OutputError() = errno != 0 ? errno : EIO;
-}
 
 bool IsValid(HANDLE handle) {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
@@ -104,13 +87,6 @@ bool WriteText(std::FILE* stream, int fd, std::string_view text) {
     return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
 
-bool WriteLine(std::FILE* stream, int fd, std::string_view text) {
-    // One write for the line: standard error is unbuffered.
-    std::string line = ConsoleOf(fd) != nullptr ? EscapeControlCharacters(text) : std::string(text);
-    line += '\n';
-    return WriteText(stream, fd, line);
-}
-
 // A standard stream that was handed to the process, closed or not.
 bool HasHandle(int fd) {
     if (!IsValid(::GetStdHandle(kStandardHandles[fd])))
@@ -147,31 +123,21 @@ void GuardStandardStreams() {
     }
 }
 
-void PrintLine(std::string_view text) {
-    NoteOutput(WriteLine(stdout, 1, text));
+namespace streams {
+
+bool IsTerminal(int stream) {
+    return ConsoleOf(stream) != nullptr;
 }
 
-void PrintFixedText(std::string_view text) {
-    NoteOutput(WriteText(stdout, 1, text));
+// Bytes 80 to 9F are characters of the ANSI code pages, not controls.
+bool TakesRawC1() {
+    return false;
 }
 
-void PrintErrorLine(std::string_view text) {
-    // Nothing to tell if standard error itself fails.
-    WriteLine(stderr, 2, text);
+bool Write(int stream, std::string_view bytes) {
+    return WriteText(stream == 1 ? stdout : stderr, stream, bytes);
 }
 
-std::string FinishStandardOutput() {
-    int error = OutputError();
-    errno = 0;
-    if (std::fflush(stdout) != 0 && error == 0)
-        error = errno != 0 ? errno : EIO;
-    if (std::ferror(stdout) && error == 0)
-        error = EIO;
-    errno = 0;
-    // A closed standard output is no loss when nothing was meant for it.
-    if (std::fclose(stdout) != 0 && error == 0 && (WroteOutput() || errno != EBADF))
-        error = errno != 0 ? errno : EIO;
-    return error == 0 ? std::string() : HostReasonText(error);
-}
+}  // namespace streams
 
 }  // namespace platform

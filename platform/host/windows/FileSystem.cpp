@@ -173,29 +173,8 @@ namespace {
 using win::CodeOfSystemError;
 using win::WideHostPath;
 
-FileError ErrorOf(int code) {
-    switch (code) {
-        case ENOENT:
-            return FileError::NotFound;
-        case EEXIST:
-            return FileError::AlreadyExists;
-        case EISDIR:
-            return FileError::IsDirectory;
-        case ENOTDIR:
-            return FileError::NotDirectory;
-        case EINVAL:
-            return FileError::InvalidPath;
-        default:
-            return FileError::Other;
-    }
-}
-
-Result Failed(int code) {
-    return Result(ErrorOf(code), code);
-}
-
 Result FailedWith(DWORD error) {
-    return Failed(CodeOfSystemError(error));
+    return HostFailure(CodeOfSystemError(error));
 }
 
 Result FromLastError() {
@@ -421,7 +400,7 @@ class WindowsFileSystem final : public FileSystem {
         constexpr std::size_t kUnique = 6;
         if (pattern.size() < kUnique ||
             pattern.compare(pattern.size() - kUnique, kUnique, std::string(kUnique, 'X')) != 0)
-            return Failed(EINVAL);
+            return HostFailure(EINVAL);
         std::string path = JoinHostPath(directory, pattern);
         const std::size_t from = path.size() - kUnique;
         constexpr int kAttempts = 100;
@@ -533,7 +512,7 @@ class WindowsFileSystem final : public FileSystem {
                 DWORD attributes = ::GetFileAttributesW(wide.c_str());
                 if (attributes != INVALID_FILE_ATTRIBUTES &&
                     (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-                    return Failed(EISDIR);
+                    return HostFailure(EISDIR);
             }
             return FailedWith(error);
         }
@@ -567,9 +546,9 @@ class WindowsFileSystem final : public FileSystem {
         if (Result result = Status(path.empty() ? std::string(".") : path, status); result.Failed())
             return result;
         if (!status.exists)
-            return Failed(ENOENT);
+            return HostFailure(ENOENT);
         if (!status.directory)
-            return Failed(ENOTDIR);
+            return HostFailure(ENOTDIR);
         const std::wstring name = L"Local\\morvalen-dir-" + Hex(status.identity.volume, 8) + L"-" +
                                   Hex(status.identity.file, 16);
         HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
