@@ -208,16 +208,23 @@ Result MemoryFileSystem::Status(const std::string& path, platform::LinkStatus& s
     return Result();
 }
 
-Result MemoryFileSystem::ListDirectory(const std::string& path, std::vector<std::string>& names) {
-    std::lock_guard<std::mutex> hold(m_mutex);
-    names.clear();
-    Found found;
+Result MemoryFileSystem::LookupDirectory(const std::string& path, Found& found) const {
+    // "" is the current directory here, as the host's calls on directories take it.
     if (Result result = Lookup(path.empty() ? "." : path, true, found); result.Failed())
         return result;
     if (!found.node)
         return Result(FileError::NotFound);
     if (found.node->kind != Kind::Directory)
         return Result(FileError::NotDirectory);
+    return Result();
+}
+
+Result MemoryFileSystem::ListDirectory(const std::string& path, std::vector<std::string>& names) {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    names.clear();
+    Found found;
+    if (Result result = LookupDirectory(path, found); result.Failed())
+        return result;
     for (const auto& entry : found.node->children)
         names.push_back(entry.first);
     return Result();
@@ -369,12 +376,8 @@ Result MemoryFileSystem::LockDirectory(const std::string& path, FileHandle& lock
     std::lock_guard<std::mutex> hold(m_mutex);
     lock = FileHandle();
     Found found;
-    if (Result result = Lookup(path.empty() ? "." : path, true, found); result.Failed())
+    if (Result result = LookupDirectory(path, found); result.Failed())
         return result;
-    if (!found.node)
-        return Result(FileError::NotFound);
-    if (found.node->kind != Kind::Directory)
-        return Result(FileError::NotDirectory);
     lock = NewHandle(Open{found.node, 0, false, true, found.Path()});
     return Result();
 }

@@ -100,6 +100,7 @@ class MemoryFileSystem : public platform::FileSystem {
     struct Found;
 
     platform::Result Lookup(const std::string& path, bool followLast, Found& found) const;
+    platform::Result LookupDirectory(const std::string& path, Found& found) const;
     std::shared_ptr<Node> Create(Found& found, Kind kind, std::uint32_t permissions);
     void MakeDirectories(const std::string& path);
     std::shared_ptr<Node> Add(const std::string& path, Kind kind, std::uint32_t permissions);

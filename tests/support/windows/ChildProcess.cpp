@@ -1,5 +1,7 @@
 #include "tests/support/windows/ChildProcess.h"
 
+#include "tests/support/windows/Files.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -11,18 +13,6 @@
 namespace testing_support {
 
 namespace {
-
-// Arguments and paths are in the ANSI code page, as the programs under test
-// get them in main's argv.
-std::wstring Wide(const std::string& text) {
-    if (text.empty())
-        return std::wstring();
-    int size =
-        ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-    return wide;
-}
 
 std::string SystemMessage(DWORD error) {
     char* text = nullptr;

@@ -7,8 +7,6 @@
 
 namespace testing_support {
 
-namespace {
-
 std::wstring Wide(const std::string& text) {
     if (text.empty())
         return std::wstring();
@@ -29,6 +27,8 @@ std::string Narrow(const std::wstring& text) {
                           size, nullptr, nullptr);
     return narrow;
 }
+
+namespace {
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path) {
     const DWORD error = ::GetLastError();

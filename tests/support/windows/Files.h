@@ -8,6 +8,11 @@
 
 namespace testing_support {
 
+// Text in the ANSI code page, as programs of this host take it in main's
+// argv, and back.
+std::wstring Wide(const std::string& text);
+std::string Narrow(const std::wstring& text);
+
 // The path with every '/' a backslash.
 std::string Backslashed(std::string path);
 
