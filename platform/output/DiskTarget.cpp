@@ -133,7 +133,8 @@ class CDiskDelivery : public COutputDelivery {
     }
 
     bool Finish() override {
-        if (m_refused)
+        // Said once for the whole run.
+        if (m_run.Refused())
             return false;
         if (m_comparing) {
             char extra;
@@ -180,10 +181,8 @@ class CDiskDelivery : public COutputDelivery {
   private:
     void Open(const OutputFileRequest& file) {
         const DiskOptions& options = m_run.Options();
-        if (m_run.Refused()) {
-            m_refused = true;  // said once for the whole run
+        if (m_run.Refused())
             return;
-        }
         if (HoldsNul(file.path) || HoldsNul(file.directoryField))
             return Fail("the path holds a NUL byte");
         // An empty field would put the file at the root of the file system.
@@ -391,7 +390,6 @@ class CDiskDelivery : public COutputDelivery {
     std::string m_temporary;
     std::string m_failure;
     std::string m_unreadable;  // a check's reason why the file could not be read
-    bool m_refused = false;
     FileHandle m_file;
     FileHandle m_compare;
     bool m_comparing = false;
