@@ -36,6 +36,8 @@ CRunResult GenerateFiles(const CWizard& model, std::span<const OutputFileId> fil
         if (!CloseGeneratedFile(out))
             result.failed.push_back(out.Path());
     }
+    // All or nothing: a run that stops before here leaves the previous set.
+    run->Commit(result.failed);
     return result;
 }
 

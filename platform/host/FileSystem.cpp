@@ -48,6 +48,8 @@ int HostCodeOf(FileError failure) {
             return EINVAL;
         case FileError::Held:
             return EWOULDBLOCK;
+        case FileError::ReadOnlyVolume:
+            return EROFS;
         case FileError::Other:
             break;
     }
@@ -70,6 +72,8 @@ Result HostFailure(int hostCode) {
             return Result(FileError::NotDirectory, hostCode);
         case EINVAL:
             return Result(FileError::InvalidPath, hostCode);
+        case EROFS:
+            return Result(FileError::ReadOnlyVolume, hostCode);
         default:
             return Result(FileError::Other, hostCode);
     }

@@ -21,6 +21,7 @@ enum class FileError : std::uint8_t {
     NotRegularFile,  // a FIFO, a device, a socket ...
     InvalidPath,     // a name the host cannot take (a NUL byte, say)
     Held,            // another process holds the lock
+    ReadOnlyVolume,  // the file system is mounted read-only
     Other,
 };
 
@@ -81,6 +82,7 @@ struct FileStatus {
     bool regular = false;
     bool directory = false;
     bool writable = false;
+    bool readOnlyVolume = false;  // not writable because the file system is read-only
     Permissions permissions;
     FileIdentity identity;
     std::uint64_t size = 0;

@@ -1,14 +1,16 @@
 #pragma once
 // The user may interrupt the process at any moment (SIGINT, SIGTERM or SIGHUP
-// on a POSIX host): the temporary file being written then goes with it.
+// on a POSIX host): the temporary files of the run then go with it.
 #include <string>
 
 namespace platform {
 
-// The temporary file being written now; it is removed when an interruption
-// ends the process, which then ends as it would have without us.
-void SetPendingTemporary(const std::string& path);
-void ClearPendingTemporary();
+// A temporary file of the run, removed when an interruption ends the process,
+// which then ends as it would have without us. A run holds one per file until
+// its end; beyond kMaxPending at once the rest are left to the next run.
+constexpr int kMaxPending = 32;
+void AddPendingTemporary(const std::string& path);
+void RemovePendingTemporary(const std::string& path);
 
 // Holds interruptions back in this thread while it lives, so that one cannot
 // come between creating a temporary file and making it pending.

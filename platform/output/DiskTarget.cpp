@@ -19,14 +19,29 @@
 
 namespace platform {
 
+// A file whose bytes are complete: its temporary (none when the file on disk
+// already holds them) waits for the end of the run.
+struct FinishedFile {
+    std::string path;  // as the model spells it
+    std::string hostPath;
+    std::string alsoNamed;
+    std::string temporary;
+    std::uint64_t previousSize = 0;
+};
+
 // One run into the disk: it holds the directories' locks, and every thread
-// it starts ends before it does.
+// it starts ends before it does. Its files are put in place together at its
+// end, so a run that stops earlier leaves the previous set whole.
 class CDiskRun : public COutputRun {
   public:
     CDiskRun(CDiskTarget& target, const CRunContext& context)
-        : m_target(target), m_context(context), m_files(context.Files()) {}
+        : m_target(target), m_context(context), m_files(context.Files()) {
+        m_finished.reserve(16);  // a run's files, kept without asking for memory later
+    }
 
     ~CDiskRun() override {
+        for (FinishedFile& file : m_finished)
+            DropTemporary(file.temporary);
         for (std::thread& release : m_releases)
             release.join();
         for (auto it = m_locks.rbegin(); it != m_locks.rend(); ++it)
@@ -34,6 +49,7 @@ class CDiskRun : public COutputRun {
     }
 
     std::unique_ptr<COutputDelivery> Open(const OutputFileRequest& file) override;
+    void Commit(std::vector<std::string>& failed) override;
 
     void Lock(const std::vector<std::string>& directories);
 
@@ -41,6 +57,18 @@ class CDiskRun : public COutputRun {
     FileSystem& Files() const { return m_files; }
     // Gave up waiting for a directory: nothing of this run is written.
     bool Refused() const { return m_refused; }
+
+    // Taken over from a delivery; false when there is no room to keep it
+    // (the temporary is then dropped).
+    bool Keep(FinishedFile file) {
+        try {
+            m_finished.push_back(std::move(file));
+            return true;
+        } catch (const std::bad_alloc&) {
+            DropTemporary(file.temporary);
+            return false;
+        }
+    }
 
     void Report(const std::string& path, const std::string& reason) {
         ++m_target.m_failures;
@@ -56,40 +84,37 @@ class CDiskRun : public COutputRun {
             Format("Error: file %s cannot be read to check it: %s", path, reason));
     }
 
-    // A replaced file's pages and blocks are freed when its last reference
-    // goes, which for a large file takes about as long as writing it: held
-    // open across the replace, it is let go on a thread of the run.
-    void ReleaseInBackground(FileHandle file) {
-        if (!file.IsOpen())
+    void DropTemporary(std::string& temporary) {
+        if (temporary.empty())
             return;
-        FileSystem& files = m_files;
-        try {
-            m_releases.emplace_back([&files, file] { files.Close(file); });
-        } catch (const std::system_error&) {
-            files.Close(file);
-        } catch (const std::bad_alloc&) {
-            files.Close(file);
-        }
+        m_files.Remove(temporary);
+        RemovePendingTemporary(temporary);
+        temporary.clear();
     }
 
   private:
     // Takes the directory's lock, waiting while another run holds it for as
     // long as the options allow; false when it gave up.
     bool TakeLock(const std::string& path, FileHandle& lock, Result& result);
+    bool PutInPlace(FinishedFile& file);
+    bool GiveSecondName(const FinishedFile& file);
+    FileHandle HoldLargePrevious(const FinishedFile& file);
+    void ReleaseInBackground(FileHandle file);
 
     CDiskTarget& m_target;
     const CRunContext& m_context;
     FileSystem& m_files;
     bool m_refused = false;
     std::vector<FileHandle> m_locks;
+    std::vector<FinishedFile> m_finished;
     std::vector<std::thread> m_releases;
 };
 
 class CDiskDelivery : public COutputDelivery {
   public:
     CDiskDelivery(CDiskRun& run, const OutputFileRequest& file)
-        : m_run(run), m_files(run.Files()), m_path(file.path), m_alsoNamed(file.alsoNamed) {
-        Open(file);
+        : m_run(run), m_files(run.Files()), m_request(file) {
+        Open();
     }
 
     ~CDiskDelivery() override {
@@ -98,7 +123,7 @@ class CDiskDelivery : public COutputDelivery {
         CloseCompared();
         if (m_file.IsOpen())
             m_files.Close(m_file);
-        DropTemporary();
+        m_run.DropTemporary(m_temporary);
     }
 
     void MarkClockBytes(std::uint64_t offset, std::size_t size) override {
@@ -107,7 +132,7 @@ class CDiskDelivery : public COutputDelivery {
     }
 
     void Take(std::string_view bytes) override {
-        if (Compared(bytes) && DrainWriter())
+        if (Accepted(bytes) && DrainWriter())
             WriteHere(bytes);
     }
 
@@ -115,7 +140,7 @@ class CDiskDelivery : public COutputDelivery {
     // is generated: the formatting then costs little more than the writing.
     std::unique_ptr<char[]> TakePiece(std::unique_ptr<char[]> piece, std::size_t size) override {
         const std::string_view bytes(piece.get(), size);
-        if (!Compared(bytes))
+        if (!Accepted(bytes))
             return piece;
         if (!m_writer && !m_writeInPlace) {
             try {
@@ -139,47 +164,49 @@ class CDiskDelivery : public COutputDelivery {
         if (m_comparing) {
             char extra;
             std::size_t got = 0;
-            if (ReadFully(m_files, m_compare, &extra, 1, got).Failed() || got != 0)
-                m_same = false;
+            Result read = ReadFully(m_files, m_compare, &extra, 1, got);
+            if (read.Failed() && Checking())
+                m_unreadable = read.Reason();
+            if (read.Failed() || got != 0)
+                Differs();
         }
         CloseCompared();
-        if (m_run.Options().mode == DiskOptions::Mode::Check) {
+        if (Checking()) {
             if (!m_unreadable.empty()) {
-                m_run.ReportUnreadable(m_path, m_unreadable);
+                m_run.ReportUnreadable(m_request.path, m_unreadable);
                 return false;
             }
             // A run would make the second name again.
             if (!m_failure.empty() || !m_same || SecondNameMissing())
-                m_run.NoteOutOfDate(m_path);
+                m_run.NoteOutOfDate(m_request.path);
             return true;
         }
-        if (m_failure.empty() && DrainWriter()) {
+        if (m_failure.empty() && DrainWriter() && m_file.IsOpen()) {
             Result closed = m_files.Close(m_file);
             m_file = FileHandle();
             if (closed.Failed())
                 Fail(closed.Reason());
         }
-        if (m_failure.empty() && m_same) {
-            DropTemporary();  // the file already holds these bytes
-            return GiveSecondName();
-        }
-        if (m_failure.empty()) {
-            FileHandle held = HoldLargePrevious();
-            if (Result replaced = m_files.Replace(m_temporary, m_hostPath); replaced.Failed())
-                Fail(replaced.Reason());
-            else
-                Forget();
-            m_run.ReleaseInBackground(held);
-        }
         if (!m_failure.empty()) {
-            m_run.Report(m_path, m_failure);
+            m_run.Report(m_request.path, m_failure);
             return false;
         }
-        return GiveSecondName();
+        // Put in place at the end of the run, with the others.
+        FinishedFile finished{m_request.path, m_hostPath, m_request.alsoNamed,
+                              std::move(m_temporary), m_previousSize};
+        m_temporary.clear();
+        if (!m_run.Keep(std::move(finished))) {
+            m_run.Report(m_request.path, "out of memory");
+            return false;
+        }
+        return true;
     }
 
   private:
-    void Open(const OutputFileRequest& file) {
+    bool Checking() const { return m_run.Options().mode == DiskOptions::Mode::Check; }
+
+    void Open() {
+        const OutputFileRequest& file = m_request;
         const DiskOptions& options = m_run.Options();
         if (m_run.Refused())
             return;
@@ -197,33 +224,24 @@ class CDiskDelivery : public COutputDelivery {
                 Result(status.directory ? FileError::IsDirectory : FileError::NotRegularFile)
                     .Reason());
         m_previousSize = status.exists ? status.size : 0;
-        const bool check = options.mode == DiskOptions::Mode::Check;
-        if (status.exists && !status.writable && !check)
-            return Fail("file is write-protected");
+        m_exists = status.exists;
+        m_kept = status.permissions;
+        if (status.exists && !status.writable)
+            m_writeRefusal = status.readOnlyVolume ? Result(FileError::ReadOnlyVolume).Reason()
+                                                   : std::string("file is write-protected");
         m_same = false;
         if (status.exists && options.mode != DiskOptions::Mode::Write) {
             Result opened = m_files.OpenForReading(m_hostPath, m_compare);
             m_comparing = !opened.Failed();
             m_same = m_comparing;
-            if (opened.Failed() && check)
+            if (opened.Failed() && Checking())
                 m_unreadable = opened.Reason();
         }
-        if (check)
+        // While the file on disk holds what arrives, nothing is written: an
+        // unchanged file needs neither room nor write permission.
+        if (Checking() || m_comparing)
             return;
-
-        // The previous file's permissions, or a new file's.
-        const Permissions* kept = status.exists ? &status.permissions : nullptr;
-        Result created = CreateTemporary(kept);
-        if (created.Is(FileError::NotFound) && file.createsDirectory) {
-            Result made =
-                m_files.MakeDirectory(HostPath(m_files, file.directoryField, options.root));
-            if (made.Failed() && !made.Is(FileError::AlreadyExists))
-                return Fail(made.Reason());
-            m_hostPath = ResolvedPath(file);
-            created = CreateTemporary(kept);
-        }
-        if (created.Failed())
-            Fail(created.Reason());
+        StartTemporary();
     }
 
     std::string ResolvedPath(const OutputFileRequest& file) {
@@ -242,32 +260,33 @@ class CDiskDelivery : public COutputDelivery {
 
     bool SecondNameMissing() {
         const std::string name = HostNameOf(m_hostPath);
-        if (m_alsoNamed.empty() || name == m_alsoNamed)
+        const std::string& alsoNamed = m_request.alsoNamed;
+        if (alsoNamed.empty() || name == alsoNamed)
             return false;
         LinkStatus status;
-        return !m_files.Status(JoinHostPath(HostDirectoryOf(m_hostPath), m_alsoNamed), status)
+        return !m_files.Status(JoinHostPath(HostDirectoryOf(m_hostPath), alsoNamed), status)
                     .Failed() &&
                !status.exists;
     }
 
-    // Where the file system tells the two spellings apart, the second name
-    // becomes a relative symbolic link beside the file. An entry of that name,
-    // whatever it is, stays: where case is ignored it is the file itself.
-    bool GiveSecondName() {
-        const std::string name = HostNameOf(m_hostPath);
-        if (m_alsoNamed.empty() || name == m_alsoNamed)
-            return true;
-        const std::string link = JoinHostPath(HostDirectoryOf(m_hostPath), m_alsoNamed);
-        LinkStatus status;
-        Result result = m_files.Status(link, status);
-        if (!result.Failed() && status.exists)
-            return true;
-        if (!result.Failed())
-            result = m_files.MakeSymbolicLink(name, link);
-        if (!result.Failed() || result.Is(FileError::AlreadyExists))
-            return true;
-        m_run.Report(m_path.substr(0, m_path.rfind('\\') + 1) + m_alsoNamed, result.Reason());
-        return false;
+    // The temporary the file's bytes go to, made when the first byte that
+    // differs from the file on disk arrives (at once when there is none).
+    void StartTemporary() {
+        if (!m_writeRefusal.empty())
+            return Fail(m_writeRefusal);
+        // The previous file's permissions, or a new file's.
+        const Permissions* kept = m_exists ? &m_kept : nullptr;
+        Result created = CreateTemporary(kept);
+        if (created.Is(FileError::NotFound) && m_request.createsDirectory) {
+            Result made = m_files.MakeDirectory(
+                HostPath(m_files, m_request.directoryField, m_run.Options().root));
+            if (made.Failed() && !made.Is(FileError::AlreadyExists))
+                return Fail(made.Reason());
+            m_hostPath = ResolvedPath(m_request);
+            created = CreateTemporary(kept);
+        }
+        if (created.Failed())
+            Fail(created.Reason());
     }
 
     Result CreateTemporary(const Permissions* kept) {
@@ -280,18 +299,83 @@ class CDiskDelivery : public COutputDelivery {
             return created;
         }
         m_temporary = std::move(temporary);
-        SetPendingTemporary(m_temporary);
+        AddPendingTemporary(m_temporary);
         return Result();
     }
 
     // Takes the bytes into the comparison; true when they are to be written.
-    bool Compared(std::string_view bytes) {
+    bool Accepted(std::string_view bytes) {
         if (!m_failure.empty())
             return false;
-        if (m_comparing)
+        if (m_comparing) {
+            KeepClockBytes(bytes);
             Compare(bytes);
+            if (m_same) {
+                m_taken += bytes.size();
+                return false;
+            }
+        }
         m_taken += bytes.size();
         return m_file.IsOpen();
+    }
+
+    // The first difference: the equal start is copied from the file on disk,
+    // with this run's clock bytes, before the bytes that differ.
+    void Differs() {
+        m_same = false;
+        m_comparing = false;
+        CloseCompared();
+        if (Checking() || m_file.IsOpen() || !m_failure.empty())
+            return;
+        StartTemporary();
+        if (m_failure.empty())
+            CopyEqualStart();
+    }
+
+    void CopyEqualStart() {
+        FileHandle previous;
+        if (Result opened = m_files.OpenForReading(m_hostPath, previous); opened.Failed())
+            return Fail(opened.Reason());
+        std::vector<char> buffer(std::min<std::uint64_t>(m_taken, std::uint64_t{1} << 20));
+        std::uint64_t at = 0;
+        while (at < m_taken && m_failure.empty()) {
+            const std::size_t size =
+                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), m_taken - at));
+            std::size_t got = 0;
+            Result read = ReadFully(m_files, previous, buffer.data(), size, got);
+            if (read.Failed()) {
+                Fail(read.Reason());
+                break;
+            }
+            if (got != size) {
+                Fail("the file changed while it was compared");
+                break;
+            }
+            for (const auto& [offset, clockBytes] : m_newClockBytes) {
+                const std::uint64_t from = std::max(offset, at);
+                const std::uint64_t to = std::min(offset + clockBytes.size(), at + size);
+                if (from < to)
+                    std::memcpy(buffer.data() + (from - at), clockBytes.data() + (from - offset),
+                                to - from);
+            }
+            WriteHere(std::string_view(buffer.data(), size));
+            at += size;
+        }
+        m_files.Close(previous);
+    }
+
+    // The clock bytes of this run, for a start that is copied.
+    void KeepClockBytes(std::string_view bytes) {
+        const std::uint64_t begin = m_taken;
+        const std::uint64_t end = m_taken + bytes.size();
+        for (const auto& [from, to] : m_clockBytes) {
+            const std::uint64_t a = std::max(from, begin);
+            const std::uint64_t b = std::min(to, end);
+            if (a < b)
+                m_newClockBytes.emplace_back(
+                    a, std::string(bytes.substr(static_cast<std::size_t>(a - begin),
+                                                static_cast<std::size_t>(b - a))));
+        }
     }
 
     void WriteHere(std::string_view bytes) {
@@ -304,7 +388,7 @@ class CDiskDelivery : public COutputDelivery {
             m_buffer.resize(bytes.size());
         std::size_t got = 0;
         Result read = ReadFully(m_files, m_compare, m_buffer.data(), bytes.size(), got);
-        if (read.Failed() && m_run.Options().mode == DiskOptions::Mode::Check)
+        if (read.Failed() && Checking())
             m_unreadable = read.Reason();
         if (read.Failed() || got != bytes.size()) {
             m_same = false;
@@ -322,10 +406,8 @@ class CDiskDelivery : public COutputDelivery {
             if (m_same)
                 m_same = SameRange(bytes, at - begin, end - begin);
         }
-        if (!m_same) {
-            m_comparing = false;
-            CloseCompared();
-        }
+        if (!m_same)
+            Differs();
     }
 
     bool SameRange(std::string_view bytes, std::uint64_t from, std::uint64_t to) {
@@ -339,14 +421,6 @@ class CDiskDelivery : public COutputDelivery {
             m_files.Close(m_compare);
         m_compare = FileHandle();
         m_comparing = false;
-    }
-
-    FileHandle HoldLargePrevious() {
-        constexpr std::uint64_t kLarge = std::uint64_t{8} << 20;
-        FileHandle file;
-        if (m_previousSize < kLarge || m_files.OpenForReading(m_hostPath, file).Failed())
-            return FileHandle();
-        return file;
     }
 
     // False, after noting the failure, when a piece could not be written.
@@ -367,35 +441,28 @@ class CDiskDelivery : public COutputDelivery {
         if (m_file.IsOpen())
             m_files.Close(m_file);
         m_file = FileHandle();
-        DropTemporary();
-    }
-
-    void DropTemporary() {
-        if (m_temporary.empty())
-            return;
-        m_files.Remove(m_temporary);
-        Forget();
-    }
-
-    void Forget() {
-        m_temporary.clear();
-        ClearPendingTemporary();
+        m_comparing = false;
+        CloseCompared();
+        m_run.DropTemporary(m_temporary);
     }
 
     CDiskRun& m_run;
     FileSystem& m_files;
-    std::string m_path;
-    std::string m_alsoNamed;
+    OutputFileRequest m_request;
     std::string m_hostPath;
     std::string m_temporary;
     std::string m_failure;
-    std::string m_unreadable;  // a check's reason why the file could not be read
+    std::string m_unreadable;    // a check's reason why the file could not be read
+    std::string m_writeRefusal;  // why the file on disk may not be replaced
     FileHandle m_file;
     FileHandle m_compare;
+    bool m_exists = false;
+    Permissions m_kept;
     bool m_comparing = false;
     bool m_same = false;
     std::uint64_t m_taken = 0;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> m_clockBytes;
+    std::vector<std::pair<std::uint64_t, std::string>> m_newClockBytes;
     std::vector<char> m_buffer;
     std::unique_ptr<CPieceWriter> m_writer;
     std::uint64_t m_previousSize = 0;
@@ -404,6 +471,78 @@ class CDiskDelivery : public COutputDelivery {
 
 std::unique_ptr<COutputDelivery> CDiskRun::Open(const OutputFileRequest& file) {
     return std::make_unique<CDiskDelivery>(*this, file);
+}
+
+void CDiskRun::Commit(std::vector<std::string>& failed) {
+    // One file after the other, in the run's order; a file that cannot be put
+    // in place is reported and the others still are.
+    for (FinishedFile& file : m_finished) {
+        if (!PutInPlace(file) || !GiveSecondName(file))
+            failed.push_back(file.path);
+    }
+    m_finished.clear();
+}
+
+bool CDiskRun::PutInPlace(FinishedFile& file) {
+    if (file.temporary.empty())
+        return true;  // the file already holds these bytes
+    FileHandle held = HoldLargePrevious(file);
+    Result replaced = m_files.Replace(file.temporary, file.hostPath);
+    if (replaced.Failed()) {
+        DropTemporary(file.temporary);
+        if (held.IsOpen())
+            m_files.Close(held);
+        Report(file.path, replaced.Reason());
+        return false;
+    }
+    RemovePendingTemporary(file.temporary);
+    file.temporary.clear();
+    ReleaseInBackground(held);
+    return true;
+}
+
+// Where the file system tells the two spellings apart, the second name
+// becomes a relative symbolic link beside the file. An entry of that name,
+// whatever it is, stays: where case is ignored it is the file itself.
+bool CDiskRun::GiveSecondName(const FinishedFile& file) {
+    const std::string name = HostNameOf(file.hostPath);
+    if (file.alsoNamed.empty() || name == file.alsoNamed)
+        return true;
+    const std::string link = JoinHostPath(HostDirectoryOf(file.hostPath), file.alsoNamed);
+    LinkStatus status;
+    Result result = m_files.Status(link, status);
+    if (!result.Failed() && status.exists)
+        return true;
+    if (!result.Failed())
+        result = m_files.MakeSymbolicLink(name, link);
+    if (!result.Failed() || result.Is(FileError::AlreadyExists))
+        return true;
+    Report(file.path.substr(0, file.path.rfind('\\') + 1) + file.alsoNamed, result.Reason());
+    return false;
+}
+
+FileHandle CDiskRun::HoldLargePrevious(const FinishedFile& file) {
+    constexpr std::uint64_t kLarge = std::uint64_t{8} << 20;
+    FileHandle held;
+    if (file.previousSize < kLarge || m_files.OpenForReading(file.hostPath, held).Failed())
+        return FileHandle();
+    return held;
+}
+
+// A replaced file's pages and blocks are freed when its last reference goes,
+// which for a large file takes about as long as writing it: held open across
+// the replace, it is let go on a thread of the run.
+void CDiskRun::ReleaseInBackground(FileHandle file) {
+    if (!file.IsOpen())
+        return;
+    FileSystem& files = m_files;
+    try {
+        m_releases.emplace_back([&files, file] { files.Close(file); });
+    } catch (const std::system_error&) {
+        files.Close(file);
+    } catch (const std::bad_alloc&) {
+        files.Close(file);
+    }
 }
 
 void CDiskRun::Lock(const std::vector<std::string>& directories) {

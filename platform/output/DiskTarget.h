@@ -1,9 +1,10 @@
 #pragma once
 // The disk as output target. Each file is written to a temporary file beside
-// it, which replaces the file only when completely written and closed, so a
-// failure or a killed run leaves the previous file whole. A file that cannot
-// be written is reported as "Error: file %s cannot be written: REASON" and the
-// run goes on with the next one.
+// it; when the run ends, the temporaries that are complete replace their
+// files one after the other, so a failure or a killed run leaves the previous
+// set whole. A file that cannot be written is reported as "Error: file %s
+// cannot be written: REASON" and the run goes on with the next one. Where the
+// file on disk is compared, nothing is written while it holds the same bytes.
 #include <chrono>
 #include <functional>
 #include <memory>

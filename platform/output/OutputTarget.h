@@ -49,8 +49,13 @@ class COutputDelivery {
 // with it, whichever way the run ends.
 class COutputRun {
   public:
+    // Ended without Commit: the finished files that were not yet in place are
+    // dropped, and every file is left as it was.
     virtual ~COutputRun() = default;
     virtual std::unique_ptr<COutputDelivery> Open(const OutputFileRequest& file) = 0;
+    // Puts the finished files in place, in the order they were finished; the
+    // paths of those that could not be are added to failed, once reported.
+    virtual void Commit(std::vector<std::string>& failed) { (void)failed; }
 };
 
 class COutputTarget {

@@ -155,6 +155,8 @@ TEST(DiskTarget, ClockBytesCountOnlyWhenAskedTo) {
         out.WriteClockText(clock);
         out.Write("tail\n");
         out.Close();
+        std::vector<std::string> failed;
+        run->Commit(failed);
         return disk.OutOfDate().empty();
     };
     WriteBytes("f.txt", "head\r\n12:00\r\ntail\r\n");
@@ -286,6 +288,8 @@ TEST(DiskTarget, NothingARunStartsOutlivesIt) {
             platform::CGeneratedFile out(*run, {"big.txt", ".", false});
             out.Write(text);
             EXPECT_TRUE(out.Close());
+            std::vector<std::string> failed;
+            run->Commit(failed);
         }
         EXPECT_EQ(files->OpenForReadingNow(), 0u) << "the run ended before its file was let go";
         files.reset();
@@ -319,6 +323,8 @@ TEST(DiskTarget, ACheckThatCannotReadAFileSaysWhy) {
             out.Write("same\n");
             out.Close();
         }
+        std::vector<std::string> failed;
+        run->Commit(failed);
     }
     EXPECT_EQ(
         errors.Messages(),

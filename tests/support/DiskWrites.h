@@ -44,6 +44,8 @@ inline Written Write(const std::string& path, const std::string& bytes,
         platform::CGeneratedFile out(*run, {path, directoryField, createsDirectory});
         out.Write(bytes);
         out.Close();
+        std::vector<std::string> failed;
+        run->Commit(failed);
     }
     return {errors.Messages(), disk.OutOfDate(), disk.Failures()};
 }
@@ -72,6 +74,8 @@ inline Written WriteInOneRun(const std::vector<std::string>& names, const std::s
             out.Write(bytes);
             out.Close();
         }
+        std::vector<std::string> failed;
+        run->Commit(failed);
     }
     return {errors.Messages(), disk.OutOfDate(), disk.Failures()};
 }
@@ -87,6 +91,8 @@ inline Written WriteHeader(const std::string& bytes, platform::DiskOptions optio
         platform::CGeneratedFile out(*run, {"src\\stdafx.h", "src", true, "StdAfx.h"});
         out.Write(bytes);
         out.Close();
+        std::vector<std::string> failed;
+        run->Commit(failed);
     }
     return {errors.Messages(), disk.OutOfDate(), disk.Failures()};
 }
@@ -125,6 +131,8 @@ inline void ExpectOnlyTheDeadRunsTemporaryRemoved(const TempDir& dir, const std:
         platform::CDiskTarget disk;
         const platform::CRunContext context(disk, noLocks);
         auto run = disk.BeginRun(context, {dir.Path()});
+        std::vector<std::string> failed;
+        run->Commit(failed);
     }
     EXPECT_EQ(ListDirectory(dir.Path()).size(), 4u);
 
@@ -132,6 +140,8 @@ inline void ExpectOnlyTheDeadRunsTemporaryRemoved(const TempDir& dir, const std:
     {
         const platform::CRunContext context(disk);
         auto run = disk.BeginRun(context, {dir.Path()});
+        std::vector<std::string> failed;
+        run->Commit(failed);
     }
     EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{live, ".morvalen-x"}));
 }

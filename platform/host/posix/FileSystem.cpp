@@ -80,6 +80,8 @@ class PosixFileSystem final : public FileSystem {
         status.size = static_cast<std::uint64_t>(st.st_size);
         // A file without any write permission counts as write-protected, also for root.
         status.writable = (st.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
+        status.readOnlyVolume =
+            !status.writable && ::access(path.c_str(), W_OK) != 0 && errno == EROFS;
         return Result();
     }
 

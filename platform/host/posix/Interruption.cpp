@@ -14,14 +14,21 @@ namespace platform {
 
 namespace {
 
-// Two buffers, so that the one the handler may read is never being changed.
-char g_pending[2][PATH_MAX];
-std::atomic<int> g_pendingIndex{-1};
+// Slots the handler reads while they are ready; a slot is filled only while
+// free, and freed slots are taken again last, so a handler that has just read
+// a ready flag never sees its path rewritten.
+struct PendingSlot {
+    std::atomic<bool> ready{false};
+    char path[PATH_MAX];
+};
+PendingSlot g_pending[kMaxPending];
+std::atomic<unsigned> g_nextSlot{0};
 
 extern "C" void RemovePendingAndEnd(int signal) {
-    int index = g_pendingIndex.load();
-    if (index >= 0)
-        ::unlink(g_pending[index]);
+    for (PendingSlot& slot : g_pending) {
+        if (slot.ready.load())
+            ::unlink(slot.path);
+    }
     // The handler was reset to the default on entry: raised again, the signal
     // ends the process as it would have without us once the handler returns.
     ::raise(signal);
@@ -46,19 +53,27 @@ void InstallSignalHandlers() {
 
 }  // namespace
 
-void SetPendingTemporary(const std::string& path) {
+void AddPendingTemporary(const std::string& path) {
     InstallSignalHandlers();
-    if (path.size() >= PATH_MAX) {
-        g_pendingIndex.store(-1);
+    if (path.size() >= PATH_MAX)
+        return;
+    for (int tried = 0; tried < kMaxPending; ++tried) {
+        PendingSlot& slot = g_pending[g_nextSlot.fetch_add(1) % kMaxPending];
+        if (slot.ready.load())
+            continue;
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        slot.ready.store(true);
         return;
     }
-    int next = g_pendingIndex.load() == 0 ? 1 : 0;
-    std::memcpy(g_pending[next], path.c_str(), path.size() + 1);
-    g_pendingIndex.store(next);
 }
 
-void ClearPendingTemporary() {
-    g_pendingIndex.store(-1);
+void RemovePendingTemporary(const std::string& path) {
+    for (PendingSlot& slot : g_pending) {
+        if (slot.ready.load() && path == slot.path) {
+            slot.ready.store(false);
+            return;
+        }
+    }
 }
 
 CInterruptionsHeld::CInterruptionsHeld() {
