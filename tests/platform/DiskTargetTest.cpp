@@ -333,3 +333,193 @@ TEST(DiskTarget, ACheckThatCannotReadAFileSaysWhy) {
     EXPECT_EQ(disk.OutOfDate(), std::vector<std::string>{});
     EXPECT_EQ(disk.Failures(), 1);
 }
+
+namespace {
+
+// Writes each name with its bytes in one run; the run is put in place only
+// when commit is true.
+Written WriteSet(const std::vector<std::pair<std::string, std::string>>& files, bool commit,
+                 platform::FileSystem& fileSystem = platform::HostFileSystem(),
+                 DiskOptions options = InMode(DiskOptions::Mode::WriteChanged)) {
+    platform::CDiskTarget disk(options);
+    platform::ErrorCollector errors;
+    std::vector<std::string> failed;
+    {
+        const platform::CRunContext context(disk, fileSystem);
+        std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {"."});
+        for (const auto& [name, bytes] : files) {
+            platform::CGeneratedFile out(*run, {name, ".", false});
+            out.Write(bytes);
+            out.Close();
+        }
+        if (commit)
+            run->Commit(failed);
+    }
+    return {errors.Messages(), disk.OutOfDate(), disk.Failures()};
+}
+
+}  // namespace
+
+// A run that ends before its end (out of memory, an exception) leaves the
+// previous set, even the files it had finished; at its end every file is
+// replaced, and nothing is written between the first replace and the last.
+TEST(DiskTarget, ARunIsPutInPlaceWholeAtItsEndOrNotAtAll) {
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    const std::string large(3 * platform::CGeneratedFile::kPieceSize + 5, 'n');
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        WriteBytes(name, std::string("old ") + name);
+
+    EXPECT_EQ(WriteSet({{"a.txt", "new a"}, {"b.txt", large}, {"c.txt", "new c"}}, false).errors,
+              std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes("a.txt"), "old a.txt");
+    EXPECT_EQ(ReadBytes("b.txt"), "old b.txt");
+    EXPECT_EQ(ListDirectory("."), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+
+    // At the first replace, every other file is complete in its temporary.
+    class CAtTheFirstReplace : public testing_support::ForwardingFileSystem {
+      public:
+        platform::Result CreateTemporary(const std::string& directory, const std::string& pattern,
+                                         const platform::Permissions* kept,
+                                         platform::FileHandle& file,
+                                         std::string& temporaryPath) override {
+            if (replaces > 0)
+                ++writtenAfterAReplace;
+            return ForwardingFileSystem::CreateTemporary(directory, pattern, kept, file,
+                                                         temporaryPath);
+        }
+        platform::Result Write(platform::FileHandle file, const char* data,
+                               std::size_t size) override {
+            if (replaces > 0)
+                ++writtenAfterAReplace;
+            return ForwardingFileSystem::Write(file, data, size);
+        }
+        platform::Result Replace(const std::string& from, const std::string& to) override {
+            if (replaces++ == 0) {
+                for (const std::string& name : testing_support::ListDirectory("."))
+                    sizesAtFirstReplace.insert(std::filesystem::file_size(name));
+            }
+            return ForwardingFileSystem::Replace(from, to);
+        }
+        int replaces = 0;
+        int writtenAfterAReplace = 0;
+        std::multiset<std::uintmax_t> sizesAtFirstReplace;
+    } hook;
+    EXPECT_EQ(
+        WriteSet({{"a.txt", "new a"}, {"b.txt", large}, {"c.txt", "new c"}}, true, hook).errors,
+        std::vector<std::string>{});
+    EXPECT_EQ(hook.replaces, 3);
+    EXPECT_EQ(hook.writtenAfterAReplace, 0);
+    // The three old files and the three complete temporaries.
+    EXPECT_EQ(hook.sizesAtFirstReplace,
+              (std::multiset<std::uintmax_t>{9, 9, 9, 5, 5, large.size()}));
+    EXPECT_EQ(ReadBytes("a.txt"), "new a");
+    EXPECT_EQ(ReadBytes("b.txt"), large);
+    EXPECT_EQ(ListDirectory("."), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+}
+
+// A file that cannot be put in place is reported; the others still are.
+TEST(DiskTarget, AFailedReplaceAtTheRunsEndIsAnErrorOfThatFileOnly) {
+    class CNoReplaceOfB : public testing_support::ForwardingFileSystem {
+        platform::Result Replace(const std::string& from, const std::string& to) override {
+            if (to.ends_with("b.txt"))
+                return platform::Result(platform::FileError::Other, EACCES);
+            return ForwardingFileSystem::Replace(from, to);
+        }
+    } noReplace;
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    EXPECT_EQ(WriteSet({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}}, true, noReplace).errors,
+              Error("b.txt", platform::Result(platform::FileError::Other, EACCES).Reason()));
+    EXPECT_EQ(ListDirectory("."), (std::vector<std::string>{"a.txt", "c.txt"}));
+}
+
+// Compared while it is generated, a file that is up to date needs neither
+// room nor write permission; one that differs is written whole, its equal
+// start copied from the file on disk.
+TEST(DiskTarget, AnUpToDateFileNeedsNoWriteAndAChangedOneIsWrittenWhole) {
+    class CFullAndReadOnly : public testing_support::ForwardingFileSystem {
+      public:
+        platform::Result CreateTemporary(const std::string&, const std::string&,
+                                         const platform::Permissions*, platform::FileHandle&,
+                                         std::string&) override {
+            ++created;
+            return platform::Result(platform::FileError::Other, ENOSPC);
+        }
+        platform::Result Status(const std::string& path, platform::FileStatus& status) override {
+            platform::Result result = ForwardingFileSystem::Status(path, status);
+            if (readOnly && status.exists) {
+                status.writable = false;
+                status.readOnlyVolume = true;
+            }
+            return result;
+        }
+        int created = 0;
+        bool readOnly = false;
+    } full;
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    const std::size_t piece = platform::CGeneratedFile::kPieceSize;
+    const std::string same(2 * piece + 7, 's');
+    WriteBytes("same.txt", same);
+    WriteBytes("protected.txt", "same");
+    testing_support::WriteProtect("protected.txt");
+    EXPECT_EQ(WriteSet({{"same.txt", same}, {"protected.txt", "same"}}, true, full).errors,
+              std::vector<std::string>{});
+    EXPECT_EQ(full.created, 0);
+    full.readOnly = true;
+    EXPECT_EQ(WriteSet({{"same.txt", same}, {"protected.txt", "other"}}, true, full).errors,
+              Error("protected.txt", "Read-only file system"));
+    EXPECT_EQ(full.created, 0);
+    EXPECT_EQ(WriteSet({{"protected.txt", "other"}}, true).errors,
+              Error("protected.txt", "file is write-protected"));
+
+    struct Case {
+        const char* what;
+        std::string old;
+        std::string now;
+    };
+    std::string inSecondPiece = same;
+    inSecondPiece[piece + 3] = 'd';
+    const std::vector<Case> cases = {
+        {"at the first byte", same, "d" + same.substr(1)},
+        {"in the second piece", same, inSecondPiece},
+        {"longer now", same, same + "more"},
+        {"shorter now", same, same.substr(0, piece + 1)},
+        {"empty now", same, ""},
+        {"was empty", "", same},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes("f.txt", c.old);
+        EXPECT_EQ(WriteSet({{"f.txt", c.now}}, true).errors, std::vector<std::string>{});
+        EXPECT_EQ(ReadBytes("f.txt"), c.now);
+    }
+}
+
+// Where only the clock's bytes differ the file is left as it is; where more
+// differs after them, the new file has this run's clock bytes.
+TEST(DiskTarget, ACopiedStartCarriesThisRunsClockBytes) {
+    TempDir dir;
+    ScopedCurrentDirectory cwd(dir.Path());
+    auto write = [](const char* clock, const std::string& tail) {
+        DiskOptions options = InMode(DiskOptions::Mode::WriteChanged);
+        options.clockBytesCount = false;
+        platform::CDiskTarget disk(options);
+        const platform::CRunContext context(disk);
+        std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {});
+        platform::CGeneratedFile out(*run, {"f.txt", ".", false});
+        out.Write("head\n");
+        out.WriteClockText(clock);
+        out.Write(tail);
+        out.Close();
+        std::vector<std::string> failed;
+        run->Commit(failed);
+    };
+    const std::string tail(2 * platform::CGeneratedFile::kPieceSize, 't');
+    WriteBytes("f.txt", "head\r\n12:00\r\n" + tail);
+    write("12:01\n", tail);
+    EXPECT_EQ(ReadBytes("f.txt"), "head\r\n12:00\r\n" + tail);
+    write("12:02\n", tail + "x");
+    EXPECT_EQ(ReadBytes("f.txt"), "head\r\n12:02\r\n" + tail + "x");
+}
