@@ -45,7 +45,11 @@ struct Goal {
     double ratio = -1;  // negative: not measured
     double limit = 0;
     std::string note;
+    bool skipped = false;  // could not be measured here, for the reason in note
 };
+
+// The whole morvalen-gen process against the limit program, fresh and up to date.
+std::vector<Goal> WholeCommandGoals();
 
 // Parts of the program that are only built with the desktop program add
 // their benchmarks and goals through these.

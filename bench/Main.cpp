@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,7 +35,6 @@ namespace {
 constexpr int kSizes[] = {10, 1000, 10000, 100000};
 constexpr int kMemorySize = 100000;
 constexpr int kDiskRepetitions = 5;
-constexpr int kPairs = 21;
 
 std::string& Scratch() {
     static std::string directory;
@@ -159,46 +159,6 @@ void WriteLimit(benchmark::State& state, bool sync) {
     for (auto _ : state)
         WriteLimitFiles(c, sync);
     state.SetBytesProcessed(static_cast<int64_t>(c.bytes) * state.iterations());
-}
-
-// Generation and the one-write baseline of the same size, run back to back in
-// pairs, which of the two goes first alternating. On a shared virtual disk the
-// time of a run depends on what the page cache and the disk are still doing
-// from the runs before: a pair meets one such state, so the ratio within a pair
-// varies far less than either time does across runs.
-struct PairedRatio {
-    double median = -1;
-    double lowest = -1;
-    double highest = -1;
-};
-
-PairedRatio MeasurePaired(int n) {
-    Case& c = GetCase(n);
-    auto seconds = [](auto&& run) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    auto generate = [&] { c.model.GenerateAll(); };
-    auto write = [&] { WriteLimitFiles(c, false); };
-    // Unmeasured: both sets of files exist before the first pair.
-    generate();
-    write();
-    std::vector<double> ratios;
-    for (int pair = 0; pair < kPairs; ++pair) {
-        double generated = 0;
-        double written = 0;
-        if (pair % 2 == 0) {
-            generated = seconds(generate);
-            written = seconds(write);
-        } else {
-            written = seconds(write);
-            generated = seconds(generate);
-        }
-        ratios.push_back(generated / written);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    return {ratios[ratios.size() / 2], ratios.front(), ratios.back()};
 }
 
 void ReadProject(benchmark::State& state) {
@@ -362,25 +322,8 @@ MemoryFigures MeasureMemory(int n) {
     return figures;
 }
 
-std::vector<Goal> CoreGoals(const Results& r, const MemoryFigures& memory,
-                            const std::map<int, PairedRatio>& paired) {
+std::vector<Goal> CoreGoals(const Results& r, const MemoryFigures& memory) {
     std::vector<Goal> goals;
-    for (int n : {10000, 100000}) {
-        Goal goal{platform::Format("generate N=%d / one write per file", n), -1, 1.5,
-                  "not measured in a filtered run"};
-        if (auto found = paired.find(n); found != paired.end()) {
-            const PairedRatio& ratio = found->second;
-            goal.ratio = ratio.median;
-            char note[160];
-            std::snprintf(note, sizeof note,
-                          "median of %d pairs, %.2f-%.2f; best of each benchmark: %.2f", kPairs,
-                          ratio.lowest, ratio.highest,
-                          Ratio(r, platform::Format("generate_disk/%d", n),
-                                platform::Format("write_limit/%d", n)));
-            goal.note = note;
-        }
-        goals.push_back(goal);
-    }
     goals.push_back({"generate N=100000 / N=10000",
                      Ratio(r, "generate_disk/100000", "generate_disk/10000"), 11.0, ""});
     for (int n : {10000, 100000}) {
@@ -452,10 +395,11 @@ int PrintGoals(const std::vector<Goal>& goals) {
     int missed = 0;
     std::printf("\n%-58s %9s %7s  %s\n", "goal", "ratio", "limit", "result");
     for (const Goal& goal : goals) {
-        const char* result = goal.ratio < 0             ? "NOT MEASURED"
+        const char* result = goal.skipped               ? "skipped"
+                             : goal.ratio < 0           ? "NOT MEASURED"
                              : goal.ratio <= goal.limit ? "pass"
                                                         : "FAIL";
-        if (goal.ratio < 0 || goal.ratio > goal.limit)
+        if (!goal.skipped && (goal.ratio < 0 || goal.ratio > goal.limit))
             ++missed;
         std::printf("%-58s %9.2f %7.2f  %s%s%s\n", goal.what.c_str(), goal.ratio, goal.limit,
                     result, goal.note.empty() ? "" : "  ", goal.note.c_str());
@@ -463,6 +407,36 @@ int PrintGoals(const std::vector<Goal>& goals) {
     std::printf("\n%s\n",
                 missed == 0 ? "All goals met." : "Some goals were missed or not measured.");
     return missed;
+}
+
+// Each distinct line that a child wrote to standard error, by program, with
+// how often it came: a warning about 1 000 names is one line of the output.
+std::map<std::string, long>& ChildErrors() {
+    static std::map<std::string, long> lines;
+    return lines;
+}
+
+void TallyErrors(const std::string& program, int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    ::lseek(fd, 0, SEEK_SET);
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
+    const std::string name = std::filesystem::path(program).filename().string();
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.find('\n', at), text.size());
+        ++ChildErrors()[name + ": " + text.substr(at, end - at)];
+        at = end + 1;
+    }
+}
+
+void PrintChildErrors() {
+    if (ChildErrors().empty())
+        return;
+    std::printf("\nstandard error of the programs run, each line once:\n");
+    for (const auto& [line, count] : ChildErrors())
+        std::printf("%6ldx %s\n", count, line.c_str());
 }
 
 }  // namespace
@@ -493,21 +467,26 @@ ChildResult RunChild(const std::vector<std::string>& argv, const std::string& wo
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    // What the child says on standard error is kept, to be told once per text.
+    const int errors = ::memfd_create("stderr", MFD_CLOEXEC);
     // posix_spawn rather than fork: copying this process's large address space
     // would be counted as the child's start-up.
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (errors >= 0)
+        ::posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
     if (!workingDirectory.empty())
         ::posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
     pid_t pid = -1;
     int error = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        return result;
-    if (::wait4(pid, &result.status, 0, &result.usage) != pid)
-        return result;
-    result.ok = WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0;
+    if (error == 0 && ::wait4(pid, &result.status, 0, &result.usage) == pid)
+        result.ok = WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0;
+    if (errors >= 0) {
+        TallyErrors(argv[0], errors);
+        ::close(errors);
+    }
     return result;
 }
 
@@ -573,20 +552,20 @@ int main(int argc, char** argv) {
     if (filter.empty() || filter == "." || filter == "all" ||
         filter.find("peak") != std::string::npos)
         memory = MeasureMemory(kMemorySize);
-    std::map<int, PairedRatio> paired;
+    std::vector<Goal> whole;
     if (filter.empty() || filter == "." || filter == "all" ||
-        filter.find("paired") != std::string::npos) {
-        for (int n : {10000, 100000})
-            paired[n] = MeasurePaired(n);
-    }
+        filter.find("whole") != std::string::npos)
+        whole = WholeCommandGoals();
     PrintDetails(results);
-    std::vector<Goal> goals = CoreGoals(results, memory, paired);
+    std::vector<Goal> goals = CoreGoals(results, memory);
+    goals.insert(goals.begin(), whole.begin(), whole.end());
     for (const Extension& extension : Extensions())
         extension.addGoals(results, goals);
 #ifndef MORVALEN_BENCH_UI
     goals.push_back({"user interface: Methods page, start-up of the desktop program", -1, 0,
                      "not built (no morvalen_ui target)"});
 #endif
+    PrintChildErrors();
     std::fflush(stdout);
     int missed = PrintGoals(goals);
     std::fflush(stdout);
