@@ -591,7 +591,8 @@ void CDiskRun::Lock(const std::vector<std::string>& directories) {
                     std::chrono::duration_cast<std::chrono::seconds>(Options().lockWait).count())));
             return;
         }
-        // A directory that cannot be locked (no read permission) is written unguarded.
+        // A directory that cannot be locked (no write permission, a lock file
+        // that is not the user's) is written unguarded.
         if (!taken.Failed()) {
             m_locks.push_back(lock);
             locked.push_back(candidates[i].identity);

@@ -396,8 +396,10 @@ TEST(DiskTarget, ARunIsPutInPlaceWholeAtItsEndOrNotAtAll) {
         }
         platform::Result Replace(const std::string& from, const std::string& to) override {
             if (replaces++ == 0) {
-                for (const std::string& name : testing_support::ListDirectory("."))
-                    sizesAtFirstReplace.insert(std::filesystem::file_size(name));
+                for (const std::string& name : testing_support::ListDirectory(".")) {
+                    if (name != ".morvalen-lock")  // the run's lock, on a POSIX host
+                        sizesAtFirstReplace.insert(std::filesystem::file_size(name));
+                }
             }
             return ForwardingFileSystem::Replace(from, to);
         }

@@ -2,13 +2,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "platform/host/FileSystem.h"
@@ -166,7 +169,21 @@ class PosixFileSystem final : public FileSystem {
                                       static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE));
     }
 
-    Result Close(FileHandle file) override { return Done(::close(Descriptor(file))); }
+    Result Close(FileHandle file) override {
+        std::string lockFile;
+        {
+            std::lock_guard<std::mutex> guard(m_lockFilesMutex);
+            if (auto found = m_lockFiles.find(Descriptor(file)); found != m_lockFiles.end()) {
+                lockFile = std::move(found->second);
+                m_lockFiles.erase(found);
+            }
+        }
+        // Removed while still held: a run waiting on it then finds the name
+        // gone and makes a new one (see LockDirectory).
+        if (!lockFile.empty() && SameFile(Descriptor(file), lockFile))
+            ::unlink(lockFile.c_str());
+        return Done(::close(Descriptor(file)));
+    }
 
     Result Replace(const std::string& from, const std::string& to) override {
         return Done(::rename(from.c_str(), to.c_str()));
@@ -210,25 +227,67 @@ class PosixFileSystem final : public FileSystem {
         }
     }
 
+    // The lock is a write lock on a file of the directory's own, made for the
+    // run and removed at its end. It needs write access, so a neighbour who
+    // can only read the directory cannot hold it (a lock on the directory
+    // itself would need no more than read permission); a lock file that is
+    // not the user's own is not waited on.
     Result LockDirectory(const std::string& path, FileHandle& lock) override {
         lock = FileHandle();
-        int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return FromErrno();
-        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EINTR) {
+        const std::string file = (path.empty() ? std::string(".") : path) + "/.morvalen-lock";
+        for (;;) {
+            int fd =
+                ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+            if (fd < 0)
+                return FromErrno();
+            struct stat st;
+            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+                ::close(fd);
+                return HostFailure(EACCES);
+            }
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            int taken;
+            while ((taken = ::fcntl(fd, F_OFD_SETLK, &whole)) != 0 && errno == EINTR) {
+            }
+            if (taken != 0) {
                 int error = errno;
                 ::close(fd);
-                return error == EWOULDBLOCK ? Result(FileError::Held, error) : HostFailure(error);
+                return error == EAGAIN || error == EACCES ? Result(FileError::Held, error)
+                                                          : HostFailure(error);
             }
+            // The run that held it may have removed it on the way out.
+            if (!SameFile(fd, file)) {
+                ::close(fd);
+                continue;
+            }
+            try {
+                std::lock_guard<std::mutex> guard(m_lockFilesMutex);
+                m_lockFiles[fd] = file;
+            } catch (const std::bad_alloc&) {
+                ::close(fd);
+                return HostFailure(ENOMEM);
+            }
+            lock = FileHandle(fd);
+            return Result();
         }
-        lock = FileHandle(fd);
-        return Result();
     }
 
     Result MakeSymbolicLink(const std::string& target, const std::string& linkPath) override {
         return Done(::symlink(target.c_str(), linkPath.c_str()));
     }
+
+  private:
+    static bool SameFile(int fd, const std::string& path) {
+        struct stat open;
+        struct stat named;
+        return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+               open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    }
+
+    std::mutex m_lockFilesMutex;
+    std::map<int, std::string> m_lockFiles;  // held lock descriptors and their files
 };
 
 }  // namespace
