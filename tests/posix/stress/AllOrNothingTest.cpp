@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -264,4 +265,60 @@ TEST(AllOrNothing, ANeighbourWhoCanOnlyReadCannotHoldARunUp) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     ::kill(neighbour, SIGKILL);
     ::waitpid(neighbour, nullptr, 0);
+}
+
+// An up-to-date set on a full disk, a read-only mount and write-protected
+// files: the run succeeds, as the check says; a file that must change on the
+// read-only mount is an error with the mount's reason.
+TEST(UpToDate, ASetThatIsUpToDateNeedsNoRoomAndNoWritePermission) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "mounting a small file system needs root";
+    }
+    TempDir dir;
+    const std::string mount = dir / "mnt";
+    std::filesystem::create_directory(mount);
+    const std::string mountCommand = "mount -t tmpfs -o size=1m tmpfs '" + mount + "'";
+    if (std::system(mountCommand.c_str()) != 0) {
+        GTEST_SKIP() << "this machine does not let the test mount a file system";
+    }
+    struct Unmount {
+        std::string path;
+        ~Unmount() { (void)std::system(("umount -l '" + path + "'").c_str()); }
+    } unmount{mount};
+    for (const char* sub : {"ifc", "inc", "src"})
+        std::filesystem::create_directory(mount + "/" + sub);
+    WriteBytes(mount + "/p.pid", Project(10));
+    auto run = [&mount](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), MORVALEN_GEN);
+        arguments.push_back("p.pid");
+        return testing_support::RunChild(arguments, kFixedTime, mount, kTimeLimit);
+    };
+    ChildResult result = run({"-q"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    // Full: not a byte more fits.
+    const std::string filler = mount + "/filler";
+    (void)std::system(("dd if=/dev/zero of='" + filler + "' bs=4k 2>/dev/null").c_str());
+    result = run({"-q"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::filesystem::remove(filler);
+
+    // Write-protected files.
+    for (const char* file : kFiles)
+        std::filesystem::permissions(mount + "/" + file, std::filesystem::perms(0444));
+    result = run({"-q"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+
+    // Read-only.
+    ASSERT_EQ(std::system(("mount -o remount,ro '" + mount + "'").c_str()), 0);
+    EXPECT_EQ(run({"--check"}).exitCode, 0);
+    result = run({"-q"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    // p.pid itself is the project: one that changes it.
+    result = testing_support::RunChild({MORVALEN_GEN, "-q", "p.pid"},
+                                       {"SOURCE_DATE_EPOCH=1800000000"}, mount, kTimeLimit);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("cannot be written: Read-only file system\n"), std::string::npos)
+        << result.err;
 }
