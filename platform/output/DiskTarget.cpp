@@ -475,7 +475,9 @@ std::unique_ptr<COutputDelivery> CDiskRun::Open(const OutputFileRequest& file) {
 
 void CDiskRun::Commit(std::vector<std::string>& failed) {
     // One file after the other, in the run's order; a file that cannot be put
-    // in place is reported and the others still are.
+    // in place is reported and the others still are. An interruption waits
+    // for the last one, so that it cannot leave some files new and some old.
+    CInterruptionsHeld held;
     for (FinishedFile& file : m_finished) {
         if (!PutInPlace(file) || !GiveSecondName(file))
             failed.push_back(file.path);

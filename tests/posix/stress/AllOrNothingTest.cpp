@@ -202,6 +202,25 @@ TEST(AllOrNothing, AKillAtAnyMomentLeavesOneRunsSetOrAnOrderlyStepOfTheLast) {
     std::printf("killed runs: %d left the old set, %d the new one\n", oldSets, newSets);
 }
 
+// A handled signal at any moment, even while the files are put in place,
+// leaves the old set or the new one.
+TEST(AllOrNothing, ASignalAtAnyMomentLeavesOneRunsSet) {
+    const Sets& sets = TheSets();
+    std::mt19937 random(1226);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        TempDir dir;
+        sets.Prepare(dir);
+        testing_support::Child run({MORVALEN_GEN, "-q", "p.pid"}, kFixedTime, dir.Path());
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<long>(0, 300000)(random)));
+        run.Signal(round % 2 == 0 ? SIGINT : SIGTERM);
+        run.Wait(kTimeLimit);
+        const int prefix = sets.NewPrefix(ReadSet(dir.Path()));
+        EXPECT_TRUE(prefix == 0 || prefix == static_cast<int>(std::size(kFiles))) << prefix;
+    }
+}
+
 // A neighbour who can read the output directories and their parent, but not
 // write them, holds every lock of theirs it can take: the run does not wait.
 TEST(AllOrNothing, ANeighbourWhoCanOnlyReadCannotHoldARunUp) {
