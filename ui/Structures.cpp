@@ -1,6 +1,7 @@
 #include "ui/Structures.h"
 
 #include "model/Wizard.h"
+#include "platform/gui/TextEditor.h"
 #include "ui/ResourceIds.h"
 
 CStructures::CStructures(const CWizard& wizard)
@@ -10,8 +11,15 @@ CStructures::~CStructures() = default;
 
 bool CStructures::OnInitDialog() {
     gui::CPropertyPage::OnInitDialog();
-    SetDlgItemText(IDC_STRUCTURES, m_wizard.Structures);
+    gui::CWnd box = GetDlgItem(IDC_STRUCTURES);
+    if (auto* editor = dynamic_cast<gui::CTextEditor*>(box.m_hWnd)) {
+        // A large text comes in between the user's input, straight from the model: nothing
+        // changes the model's text before the Run command has read the box.
+        editor->Fill(m_wizard.Structures, gui::TextEncodingOf(editor));
+    } else {
+        SetDlgItemText(IDC_STRUCTURES, m_wizard.Structures);
+    }
     // Once shown, the box takes the focus with the caret in its first line and nothing selected.
-    GetDlgItem(IDC_STRUCTURES).PostLButtonDown(200, 0);
+    box.PostLButtonDown(200, 0);
     return true;
 }

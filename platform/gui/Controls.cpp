@@ -10,12 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextDocument>
 #include <QTimer>
 
 #include "platform/gui/Resources.h"
+#include "platform/gui/TextEditor.h"
 #include "platform/gui/TextEncoding.h"
 #include "platform/gui/TextViewer.h"
 
@@ -28,32 +27,11 @@ const char kIdProperty[] = "controlId";
 const char kHeldBytes[] = "heldBytes";
 const char kHeldText[] = "heldText";
 constexpr int kBytesRole = Qt::UserRole;
-// A lone CR inside a line: shown as a character, since the toolkit's box
-// would start a new line there.
-constexpr char16_t kLoneCr = 0x240D;
-
-// "\r\n" between lines is the edit box's form; the toolkit's is a new block.
-QString LinesToQt(const QString& text) {
-    QString out = text;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    out.replace(QChar('\r'), QChar(kLoneCr));
-    return out;
-}
-
-// The box's text exactly: the plain-text form would turn non-breaking spaces into spaces.
-QString LinesFromQt(const QPlainTextEdit* box) {
-    QString out = box->document()->toRawText();
-    out.replace(QChar(QChar::ParagraphSeparator), QStringLiteral("\r\n"));
-    out.replace(QChar(kLoneCr), QChar('\r'));
-    return out;
-}
 
 // The control's text in the toolkit's form, lines joined by "\r\n".
 QString ShownText(const QWidget* widget) {
     if (auto* edit = qobject_cast<const QLineEdit*>(widget))
         return edit->text();
-    if (auto* box = qobject_cast<const QPlainTextEdit*>(widget))
-        return LinesFromQt(box);
     if (auto* combo = qobject_cast<const QComboBox*>(widget))
         return combo->currentText();
     if (auto* button = qobject_cast<const QAbstractButton*>(widget))
@@ -67,8 +45,6 @@ QString ShownText(const QWidget* widget) {
 
 // What the control shows now, compared as it is (nothing turned back).
 QString CurrentText(const QWidget* widget) {
-    if (auto* box = qobject_cast<const QPlainTextEdit*>(widget))
-        return box->document()->toRawText();
     return ShownText(widget);
 }
 
@@ -130,6 +106,11 @@ CCmdTarget* FindCommandTarget(QWidget* widget) {
 void CWnd::SetWindowText(const std::string& text) {
     if (!m_hWnd)
         return;
+    if (auto* editor = dynamic_cast<CTextEditor*>(m_hWnd)) {
+        // It holds the bytes itself.
+        editor->SetText(text, TextEncodingOf(m_hWnd));
+        return;
+    }
     if (auto* viewer = dynamic_cast<CTextViewer*>(m_hWnd)) {
         // It holds bytes itself, shown as UTF-8 when they are.
         viewer->SetEncoding(EncodingFor(text));
@@ -141,8 +122,6 @@ void CWnd::SetWindowText(const std::string& text) {
         // The toolkit's limit would cut a long text short.
         edit->setMaxLength(std::max<int>(edit->maxLength(), static_cast<int>(shown.size())));
         edit->setText(shown);
-    } else if (auto* box = qobject_cast<QPlainTextEdit*>(m_hWnd)) {
-        box->setPlainText(LinesToQt(shown));
     } else if (auto* combo = qobject_cast<QComboBox*>(m_hWnd)) {
         combo->setEditText(shown);
     } else if (auto* button = qobject_cast<QAbstractButton*>(m_hWnd)) {
@@ -161,6 +140,10 @@ std::string CWnd::GetWindowText() const {
     std::string bytes;
     if (!m_hWnd)
         return bytes;
+    if (auto* editor = dynamic_cast<CTextEditor*>(m_hWnd)) {
+        editor->Text(bytes, nullptr);
+        return bytes;
+    }
     if (auto* viewer = dynamic_cast<const CTextViewer*>(m_hWnd))
         return viewer->Text();
     if (Held(m_hWnd, bytes))
@@ -170,6 +153,8 @@ std::string CWnd::GetWindowText() const {
 
 bool CWnd::GetWindowText(std::string& bytes, char32_t& refused) const {
     bytes.clear();
+    if (auto* editor = dynamic_cast<CTextEditor*>(m_hWnd))
+        return editor->Text(bytes, &refused);
     if (auto* viewer = dynamic_cast<const CTextViewer*>(m_hWnd)) {
         bytes = viewer->Text();
         return true;
@@ -199,12 +184,6 @@ void CWnd::PostLButtonDown(int x, int y) {
         // A press takes the focus; a queued one is not the system's, so give it here.
         control->setFocus(Qt::MouseFocusReason);
         // The position is in the client area: inside the border, where the text is.
-        if (auto* box = qobject_cast<QPlainTextEdit*>(control.data())) {
-            // The toolkit's box has a margin above the first line; the press is meant for the line.
-            const int top = static_cast<int>(box->document()->documentMargin());
-            box->setTextCursor(box->cursorForPosition(QPoint(x, std::max(y, top))));
-            return;
-        }
         QWidget* target = control;
         if (auto* area = qobject_cast<QAbstractScrollArea*>(control.data()))
             target = area->viewport();

@@ -12,12 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "platform/gui/PropertySheet.h"
+#include "platform/gui/TextEditor.h"
 #include "platform/gui/TextViewer.h"
 #include "platform/gui/WinApp.h"
 
@@ -86,10 +86,7 @@ QWidget* MakeControl(const ControlTemplate& control, QWidget* client, const Dial
                 viewer->setFocusPolicy(Focus(control));
                 widget = viewer;
             } else if (control.style & kMultiLine) {
-                auto* box = new QPlainTextEdit(client);
-                box->setLineWrapMode(QPlainTextEdit::NoWrap);
-                box->setReadOnly((control.style & kReadOnly) != 0);
-                box->setTabChangesFocus(true);
+                auto* box = new CTextEditor(client);
                 box->setVerticalScrollBarPolicy((control.style & kVScroll) ? Qt::ScrollBarAlwaysOn
                                                                            : Qt::ScrollBarAsNeeded);
                 box->setHorizontalScrollBarPolicy(

@@ -1,5 +1,6 @@
 #include "platform/gui/TextViewer.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -7,6 +8,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+
+#include "platform/gui/TextAccessible.h"
 
 namespace gui {
 
@@ -18,6 +21,7 @@ constexpr int kMargin = 3;
 }  // namespace
 
 CTextViewer::CTextViewer(QWidget* parent) : QAbstractScrollArea(parent) {
+    InstallTextAccessible();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
@@ -25,11 +29,9 @@ CTextViewer::CTextViewer(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 void CTextViewer::Clear() {
-    m_blocks.clear();
-    m_blocks.shrink_to_fit();
-    m_lines.clear();
-    m_lines.shrink_to_fit();
-    m_widestBytes = 0;
+    m_store.Clear();
+    m_chunkStarts.clear();
+    m_widestLength = 0;
     m_widestLine = -1;
     m_widestPixels = 0;
     m_anchor = m_cursor = Position{};
@@ -39,18 +41,16 @@ void CTextViewer::Clear() {
 }
 
 void CTextViewer::AppendLine(std::string_view line) {
-    constexpr size_t kBlockSize = size_t{4} << 20;
-    if (m_blocks.empty() || m_blocks.back().size() + line.size() > m_blocks.back().capacity()) {
-        m_blocks.emplace_back();
-        m_blocks.back().reserve(std::max(kBlockSize, line.size()));
-    }
-    std::string& block = m_blocks.back();
-    m_lines.push_back({m_blocks.size() - 1, block.size(), line.size()});
-    block.append(line);
+    m_store.Append(line);
     m_bLastLineEnded = true;
-    if (line.size() > m_widestBytes || m_widestLine < 0) {
-        m_widestBytes = line.size();
-        m_widestLine = LineCount() - 1;
+    TextChangedFrom(LineCount() - 1);
+    NoteLineLength(LineCount() - 1, line.size());
+}
+
+void CTextViewer::NoteLineLength(int line, size_t length) {
+    if (length > m_widestLength || m_widestLine < 0 || m_widestLine >= LineCount()) {
+        m_widestLength = length;
+        m_widestLine = line;
         m_widestPixels = -1;
     }
 }
@@ -68,19 +68,90 @@ void CTextViewer::SetText(std::string_view text) {
 
 std::string CTextViewer::Text() const {
     std::string text;
-    for (int i = 0; i < LineCount(); ++i) {
-        text.append(Line(i));
-        if (i + 1 < LineCount() || m_bLastLineEnded)
+    text.reserve(m_store.Bytes() + 2 * m_store.Count());
+    for (size_t i = 0; i < m_store.Count(); ++i) {
+        text.append(m_store.Line(i));
+        if (i + 1 < m_store.Count() || m_bLastLineEnded)
             text += "\r\n";
     }
     return text;
 }
 
 std::string_view CTextViewer::Line(int index) const {
-    if (index < 0 || index >= LineCount())
+    return index < 0 ? std::string_view() : m_store.Line(static_cast<size_t>(index));
+}
+
+QString CTextViewer::ShownLine(int index) const {
+    return Decode(Line(index), m_encoding);
+}
+
+int CTextViewer::ShownLength(int index) const {
+    const std::string_view bytes = Line(index);
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return static_cast<int>(bytes.size());
+    return static_cast<int>(ShownLine(index).size());
+}
+
+void CTextViewer::TextChangedFrom(int line) {
+    const size_t valid = static_cast<size_t>(std::max(0, line)) / kOffsetChunk + 1;
+    if (m_chunkStarts.size() > valid)
+        m_chunkStarts.resize(valid);
+}
+
+long long CTextViewer::ChunkStart(int chunk) const {
+    if (m_chunkStarts.empty())
+        m_chunkStarts.push_back(0);
+    while (static_cast<int>(m_chunkStarts.size()) <= chunk) {
+        const int first = static_cast<int>(m_chunkStarts.size() - 1) * kOffsetChunk;
+        const int end = std::min(LineCount(), first + kOffsetChunk);
+        long long offset = m_chunkStarts.back();
+        for (int i = first; i < end; ++i)
+            offset += ShownLength(i) + 1;
+        m_chunkStarts.push_back(offset);
+    }
+    return m_chunkStarts[static_cast<size_t>(chunk)];
+}
+
+long long CTextViewer::CharacterCount() const {
+    const int lines = LineCount();
+    if (lines == 0)
+        return 0;
+    return OffsetOf(Position{lines - 1, 0}) + ShownLength(lines - 1);
+}
+
+long long CTextViewer::OffsetOf(Position position) const {
+    const int line = std::clamp(position.line, 0, std::max(0, LineCount() - 1));
+    const int chunk = line / kOffsetChunk;
+    long long offset = ChunkStart(chunk);
+    for (int i = chunk * kOffsetChunk; i < line; ++i)
+        offset += ShownLength(i) + 1;
+    return offset + std::clamp(position.column, 0, LineCount() ? ShownLength(line) : 0);
+}
+
+CTextViewer::Position CTextViewer::PositionOf(long long offset) const {
+    const int lines = LineCount();
+    if (lines == 0 || offset <= 0)
         return {};
-    const LineRef& line = m_lines[static_cast<size_t>(index)];
-    return std::string_view(m_blocks[line.block]).substr(line.start, line.size);
+    // The last run that starts at or before the offset.
+    const int chunks = (lines - 1) / kOffsetChunk + 1;
+    int low = 0;
+    int high = chunks - 1;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (ChunkStart(middle) <= offset)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    long long at = ChunkStart(low);
+    for (int i = low * kOffsetChunk; i < lines; ++i) {
+        const int length = ShownLength(i);
+        if (offset <= at + length || i + 1 == lines)
+            return Position{i, static_cast<int>(std::min<long long>(offset - at, length))};
+        at += length + 1;
+    }
+    return {};
 }
 
 void CTextViewer::SetEncoding(TextEncoding encoding) {
@@ -88,6 +159,7 @@ void CTextViewer::SetEncoding(TextEncoding encoding) {
         return;
     m_encoding = encoding;
     m_widestPixels = -1;
+    m_chunkStarts.clear();
     Flush();
 }
 
@@ -110,9 +182,9 @@ int CTextViewer::LastVisibleLine() const {
 void CTextViewer::MeasureWidest() {
     if (m_widestPixels >= 0)
         return;
-    m_widestPixels = m_widestLine < 0
+    m_widestPixels = m_widestLine < 0 || m_widestLine >= LineCount()
                          ? 0
-                         : fontMetrics().horizontalAdvance(Decode(Line(m_widestLine), m_encoding));
+                         : fontMetrics().horizontalAdvance(ShownLine(m_widestLine));
 }
 
 void CTextViewer::Flush() {
@@ -132,18 +204,51 @@ void CTextViewer::UpdateScrollBars() {
     horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
 }
 
+void CTextViewer::EnsureVisible(Position position) {
+    QScrollBar* lines = verticalScrollBar();
+    if (position.line < lines->value())
+        lines->setValue(position.line);
+    else if (position.line >= lines->value() + VisibleLineCount())
+        lines->setValue(position.line - VisibleLineCount() + 1);
+    const int x = ColumnX(ShownLine(position.line), position.column);
+    QScrollBar* columns = horizontalScrollBar();
+    const int room = std::max(1, viewport()->width() - 2 * kMargin);
+    if (x < columns->value())
+        columns->setValue(std::max(0, x - room / 4));
+    else if (x > columns->value() + room) {
+        if (x > columns->maximum()) {
+            // A line grown past the widest one: make room for it.
+            m_widestLine = position.line;
+            m_widestLength = static_cast<size_t>(position.column);
+            m_widestPixels = -1;
+            UpdateScrollBars();
+        }
+        columns->setValue(x - room + room / 4);
+    }
+}
+
+QRect CTextViewer::PositionRect(Position position) const {
+    const int x = kMargin - horizontalScrollBar()->value() +
+                  ColumnX(ShownLine(position.line), position.column);
+    const int y = kMargin + (position.line - FirstVisibleLine()) * LineHeight();
+    return QRect(x, y, 1, LineHeight());
+}
+
 void CTextViewer::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     const int height = LineHeight();
     const int ascent = fontMetrics().ascent();
     const int x = kMargin - horizontalScrollBar()->value();
     const int last = LastVisibleLine();
-    const Position from = std::min(m_anchor, m_cursor);
-    const Position to = std::max(m_anchor, m_cursor);
+    const Position from = SelectionStart();
+    const Position to = SelectionEnd();
     for (int i = FirstVisibleLine(), y = kMargin; i <= last; ++i, y += height) {
-        const QString line = Decode(Line(i), m_encoding);
+        const QString line = ShownLine(i);
         painter.setPen(palette().color(QPalette::Text));
         painter.drawText(x, y + ascent, line);
+        if (CaretShown() && i == m_cursor.line)
+            painter.fillRect(x + ColumnX(line, m_cursor.column), y, 1, height,
+                             palette().color(QPalette::Text));
         if (from == to || i < from.line || i > to.line)
             continue;
         // The selected part again, over the highlight.
@@ -168,7 +273,7 @@ CTextViewer::Position CTextViewer::PositionAt(const QPoint& point) const {
     Position position;
     position.line = std::clamp(FirstVisibleLine() + (point.y() - kMargin) / LineHeight(), 0,
                                std::max(0, LineCount() - 1));
-    const QString line = Decode(Line(position.line), m_encoding);
+    const QString line = ShownLine(position.line);
     const int x = point.x() - kMargin + horizontalScrollBar()->value();
     // The first column whose middle lies right of the point.
     int low = 0;
@@ -180,39 +285,44 @@ CTextViewer::Position CTextViewer::PositionAt(const QPoint& point) const {
         else
             high = middle;
     }
+    // Never between the two halves of a character outside the basic plane.
+    if (low > 0 && low < line.size() && line[low].isLowSurrogate())
+        --low;
     position.column = low;
     return position;
+}
+
+void CTextViewer::SetSelection(Position anchor, Position cursor) {
+    m_anchor = anchor;
+    m_cursor = cursor;
+    SelectionChanged();
+    viewport()->update();
 }
 
 void CTextViewer::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
-    m_cursor = PositionAt(event->position().toPoint());
-    if (!(event->modifiers() & Qt::ShiftModifier))
-        m_anchor = m_cursor;
-    viewport()->update();
+    const Position at = PositionAt(event->position().toPoint());
+    SetSelection((event->modifiers() & Qt::ShiftModifier) ? m_anchor : at, at);
 }
 
 void CTextViewer::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton))
         return QAbstractScrollArea::mouseMoveEvent(event);
-    m_cursor = PositionAt(event->position().toPoint());
-    viewport()->update();
+    SetSelection(m_anchor, PositionAt(event->position().toPoint()));
 }
 
 void CTextViewer::SelectAll() {
-    m_anchor = Position{};
-    m_cursor = Position{std::max(0, LineCount() - 1),
-                        static_cast<int>(Decode(Line(LineCount() - 1), m_encoding).size())};
-    viewport()->update();
+    const int last = std::max(0, LineCount() - 1);
+    SetSelection(Position{}, Position{last, static_cast<int>(ShownLine(last).size())});
 }
 
 QString CTextViewer::SelectedText() const {
-    const Position from = std::min(m_anchor, m_cursor);
-    const Position to = std::max(m_anchor, m_cursor);
+    const Position from = SelectionStart();
+    const Position to = SelectionEnd();
     QString text;
     for (int i = from.line; i <= to.line && i < LineCount(); ++i) {
-        const QString line = Decode(Line(i), m_encoding);
+        const QString line = ShownLine(i);
         const int start = i == from.line ? from.column : 0;
         const int end = i == to.line ? to.column : static_cast<int>(line.size());
         text += line.mid(start, std::max(0, end - start));

@@ -3,11 +3,11 @@
 // drawing only those in view, so that a text can be added to while the user
 // already reads and scrolls it.
 #include <QAbstractScrollArea>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/gui/LineStore.h"
 #include "platform/gui/TextEncoding.h"
 
 namespace gui {
@@ -30,11 +30,15 @@ class CTextViewer : public QAbstractScrollArea {
     void SetEncoding(TextEncoding encoding);
     TextEncoding Encoding() const { return m_encoding; }
 
-    int LineCount() const { return static_cast<int>(m_lines.size()); }
+    virtual int LineCount() const { return static_cast<int>(m_store.Count()); }
     std::string_view Line(int index) const;
+    // A line as it is drawn.
+    virtual QString ShownLine(int index) const;
     // The lines in view, first and last (last < first when there are none).
     int FirstVisibleLine() const;
     int LastVisibleLine() const;
+    // What the text takes in memory.
+    size_t HeldBytes() const { return m_store.Capacity(); }
 
     // A place in the text: a line and a character in it, as the line is shown.
     struct Position {
@@ -45,6 +49,22 @@ class CTextViewer : public QAbstractScrollArea {
     // The selection, from the mouse or Ctrl+A; Ctrl+C copies it.
     void SelectAll();
     QString SelectedText() const;
+    Position SelectionStart() const { return std::min(m_anchor, m_cursor); }
+    Position SelectionEnd() const { return std::max(m_anchor, m_cursor); }
+    Position Cursor() const { return m_cursor; }
+    void SetSelection(Position anchor, Position cursor);
+    virtual bool IsReadOnly() const { return true; }
+    // Puts text in place of what lies between two places, where the box can be edited.
+    virtual bool ReplaceText(Position, Position, const QString&) { return false; }
+    // Where a place is drawn, in the viewport, one line high.
+    QRect PositionRect(Position position) const;
+    Position PositionAt(const QPoint& point) const;
+
+    // The text as one run of characters, lines ended by one '\n' each but the
+    // last: the places that assistive tools count in.
+    long long CharacterCount() const;
+    long long OffsetOf(Position position) const;
+    Position PositionOf(long long offset) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -54,31 +74,40 @@ class CTextViewer : public QAbstractScrollArea {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
-  private:
     int LineHeight() const;
     int VisibleLineCount() const;
     void UpdateScrollBars();
-    void MeasureWidest();
-    Position PositionAt(const QPoint& point) const;
+    // Scrolls so that a place is in view.
+    void EnsureVisible(Position position);
+    // A line of so many bytes or characters may be the widest.
+    void NoteLineLength(int line, size_t length);
     // Where a column of a shown line begins, from the line's start.
     int ColumnX(const QString& line, int column) const;
+    // Whether the caret is drawn at the cursor now.
+    virtual bool CaretShown() const { return false; }
+    // The selection changed (by the mouse, keys or SetSelection).
+    virtual void SelectionChanged() {}
+    // The characters of a shown line.
+    virtual int ShownLength(int index) const;
+    // Lines from this one on may have changed.
+    void TextChangedFrom(int line);
 
-    struct LineRef {
-        size_t block;
-        size_t start;
-        size_t size;
-    };
-    // The lines' bytes in blocks that never move once filled, so that a large
-    // text grows without copying what it already holds.
-    std::vector<std::string> m_blocks;
-    std::deque<LineRef> m_lines;
+    CLineStore m_store;
+    Position m_anchor;
+    Position m_cursor;
+
+  private:
+    void MeasureWidest();
+    // Where each run of kOffsetChunk lines starts, for as many runs as were counted.
+    static constexpr int kOffsetChunk = 1024;
+    long long ChunkStart(int chunk) const;
+    mutable std::vector<long long> m_chunkStarts;
+
     TextEncoding m_encoding = TextEncoding::Utf8;
-    size_t m_widestBytes = 0;
+    size_t m_widestLength = 0;
     int m_widestLine = -1;
     int m_widestPixels = 0;
     bool m_bLastLineEnded = true;
-    Position m_anchor;
-    Position m_cursor;
 };
 
 }  // namespace gui

@@ -1,13 +1,12 @@
 // The General, Buffers and Structures pages on their own.
 #include <gtest/gtest.h>
 
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
-#include <QTextBlock>
 
+#include "platform/gui/TextEditor.h"
 #include "tests/ui/UiSupport.h"
 #include "ui/DirDialog.h"
 
@@ -100,13 +99,13 @@ TEST(StructuresPage, FirstShowingPutsTheCaretIntoTheFirstLine) {
     session.Sheet()->activateWindow();
     auto& page = session.ShowPage<CStructures>(2);
     Pump();
-    auto* box = static_cast<QPlainTextEdit*>(page.GetDlgItem(1006).m_hWnd);
+    auto* box = dynamic_cast<gui::CTextEditor*>(page.GetDlgItem(1006).m_hWnd);
+    ASSERT_NE(box, nullptr);
     EXPECT_EQ(page.GetDlgItemText(1006), session.Model().Structures);
     EXPECT_EQ(session.Sheet()->focusWidget(), box);
-    const QTextCursor caret = box->textCursor();
-    EXPECT_FALSE(caret.hasSelection());
-    EXPECT_EQ(caret.blockNumber(), 0);
-    const int x = box->cursorRect().center().x();
+    EXPECT_EQ(box->SelectionStart(), box->SelectionEnd());
+    EXPECT_EQ(box->Cursor().line, 0);
+    const int x = box->PositionRect(box->Cursor()).center().x();
     EXPECT_NEAR(x, 200, box->fontMetrics().horizontalAdvance('w'));
 }
 

@@ -1,0 +1,628 @@
+#include "platform/gui/TextEditor.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <algorithm>
+#include <numeric>
+
+namespace gui {
+
+namespace {
+
+// A lone CR inside a line: shown as a character of its own.
+constexpr char16_t kLoneCr = 0x240D;
+// Filling takes about this long at a time, so that input waits little.
+constexpr int kFillMilliseconds = 8;
+// Lines looked for between two looks at the clock.
+constexpr size_t kFillBytes = size_t{256} << 10;
+
+bool IsWordCharacter(QChar c) {
+    return c.isLetterOrNumber() || c == QChar('_');
+}
+
+// The lines of a text given to the box as the toolkit gives it: CR LF, CR,
+// LF and the paragraph separator each end one.
+std::vector<QString> SplitLines(const QString& text) {
+    std::vector<QString> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QChar('\n') && c != QChar('\r') && c != QChar(QChar::ParagraphSeparator))
+            continue;
+        lines.push_back(text.mid(start, i - start));
+        if (c == QChar('\r') && i + 1 < text.size() && text[i + 1] == QChar('\n'))
+            ++i;
+        start = i + 1;
+    }
+    lines.push_back(text.mid(start));
+    return lines;
+}
+
+}  // namespace
+
+CTextEditor::CTextEditor(QWidget* parent) : CTextViewer(parent) {
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setCursor(Qt::IBeamCursor);
+    Reset({}, TextEncoding::Utf8);
+    FinishFilling();
+}
+
+void CTextEditor::Reset(std::string_view text, TextEncoding encoding) {
+    m_fillTimer.stop();
+    Clear();
+    SetEncoding(encoding);
+    m_order.clear();
+    m_order.shrink_to_fit();
+    m_edited.clear();
+    m_changes.clear();
+    m_done = 0;
+    m_bTyping = false;
+    m_goalX = -1;
+    m_source = text;
+    m_filled = 0;
+    m_bSourceEnded = false;
+}
+
+void CTextEditor::SetText(std::string_view text, TextEncoding encoding) {
+    Reset(text, encoding);
+    FinishFilling();
+}
+
+void CTextEditor::Fill(std::string_view text, TextEncoding encoding) {
+    Reset(text, encoding);
+    // The first screen at once.
+    FillSome();
+    if (IsFilling())
+        m_fillTimer.start(0, this);
+}
+
+void CTextEditor::FinishFilling() {
+    while (IsFilling())
+        FillSome();
+}
+
+void CTextEditor::FillSome() {
+    QElapsedTimer clock;
+    clock.start();
+    const size_t linesBefore = m_store.Count();
+    // Whether the rest, from m_filled, is the last line.
+    bool last = false;
+    do {
+        const size_t stop = std::min(m_source.size(), m_filled + kFillBytes);
+        while (m_filled < stop) {
+            const size_t end = m_source.find('\n', m_filled);
+            if (end == std::string_view::npos) {
+                last = true;
+                break;
+            }
+            AppendLine(m_source.substr(m_filled, end + 1 - m_filled));
+            m_filled = end + 1;
+        }
+    } while (!last && m_filled < m_source.size() && clock.elapsed() < kFillMilliseconds);
+    if (last || m_filled == m_source.size()) {
+        // Empty when the text ends with a line end.
+        AppendLine(m_source.substr(m_filled));
+        m_bSourceEnded = true;
+        m_source = {};
+        m_filled = 0;
+        m_fillTimer.stop();
+    }
+    // Lines coming in after a change go on in its order.
+    if (!m_order.empty()) {
+        for (size_t i = linesBefore; i < m_store.Count(); ++i)
+            m_order.push_back(static_cast<std::uint32_t>(i));
+    }
+    Flush();
+}
+
+void CTextEditor::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_fillTimer.timerId()) {
+        FillSome();
+        return;
+    }
+    if (event->timerId() == m_blink.timerId()) {
+        m_bCaretOn = !m_bCaretOn;
+        viewport()->update(PositionRect(m_cursor).adjusted(-1, 0, 1, 0));
+        return;
+    }
+    CTextViewer::timerEvent(event);
+}
+
+std::string_view CTextEditor::GivenLine(size_t index) const {
+    std::string_view line = m_store.Line(index);
+    if (!line.empty() && line.back() == '\n') {
+        line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+    }
+    return line;
+}
+
+QString CTextEditor::GivenShown(size_t index) const {
+    QString line = Decode(GivenLine(index), Encoding());
+    line.replace(QChar('\r'), QChar(kLoneCr));
+    return line;
+}
+
+int CTextEditor::LineCount() const {
+    return static_cast<int>(m_order.empty() ? m_store.Count() : m_order.size());
+}
+
+QString CTextEditor::ShownLine(int index) const {
+    if (index < 0 || index >= LineCount())
+        return {};
+    const std::uint32_t line =
+        m_order.empty() ? static_cast<std::uint32_t>(index) : m_order[static_cast<size_t>(index)];
+    return (line & kEdited) ? m_edited[line & ~kEdited] : GivenShown(line);
+}
+
+int CTextEditor::ShownLength(int index) const {
+    const std::uint32_t line =
+        m_order.empty() ? static_cast<std::uint32_t>(index) : m_order[static_cast<size_t>(index)];
+    if (line & kEdited)
+        return static_cast<int>(m_edited[line & ~kEdited].size());
+    const std::string_view bytes = GivenLine(line);
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return static_cast<int>(bytes.size());
+    return static_cast<int>(GivenShown(line).size());
+}
+
+bool CTextEditor::Unchanged() const {
+    if (m_order.empty())
+        return true;
+    if (m_order.size() != m_store.Count())
+        return false;
+    for (size_t i = 0; i < m_order.size(); ++i) {
+        const std::uint32_t line = m_order[i];
+        if (line == i)
+            continue;
+        if (!(line & kEdited) || m_edited[line & ~kEdited] != GivenShown(i))
+            return false;
+    }
+    return true;
+}
+
+bool CTextEditor::Text(std::string& bytes, char32_t* refused) {
+    FinishFilling();
+    bytes.clear();
+    if (Unchanged()) {
+        bytes.reserve(m_store.Bytes());
+        m_store.ForEachBlock([&](std::string_view block) { bytes.append(block); });
+        return true;
+    }
+    std::string line;
+    for (int i = 0; i < LineCount(); ++i) {
+        QString shown = ShownLine(i);
+        shown.replace(QChar(kLoneCr), QChar('\r'));
+        if (refused == nullptr) {
+            line = EncodeLossy(shown, Encoding());
+        } else if (!Encode(shown, Encoding(), line, *refused)) {
+            bytes.clear();
+            return false;
+        }
+        bytes += line;
+        if (i + 1 < LineCount())
+            bytes += "\r\n";
+    }
+    return true;
+}
+
+CTextViewer::Position CTextEditor::Clamped(Position position) const {
+    position.line = std::clamp(position.line, 0, std::max(0, LineCount() - 1));
+    position.column = std::clamp(position.column, 0, ShownLength(position.line));
+    return position;
+}
+
+void CTextEditor::Splice(int first, size_t count, const std::vector<std::uint32_t>& lines) {
+    if (m_order.empty()) {
+        m_order.resize(m_store.Count());
+        std::iota(m_order.begin(), m_order.end(), 0u);
+    }
+    const auto at = m_order.begin() + first;
+    const size_t common = std::min(count, lines.size());
+    std::copy(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(common), at);
+    if (count > common)
+        m_order.erase(at + static_cast<std::ptrdiff_t>(common),
+                      at + static_cast<std::ptrdiff_t>(count));
+    else
+        m_order.insert(at + static_cast<std::ptrdiff_t>(common),
+                       lines.begin() + static_cast<std::ptrdiff_t>(common), lines.end());
+    TextChangedFrom(first);
+    for (size_t i = 0; i < lines.size(); ++i)
+        NoteLineLength(first + static_cast<int>(i),
+                       static_cast<size_t>(ShownLength(first + static_cast<int>(i))));
+}
+
+bool CTextEditor::ReplaceText(Position from, Position to, const QString& text) {
+    Replace(from, to, text, false);
+    return true;
+}
+
+void CTextEditor::Replace(Position from, Position to, const QString& text, bool typing) {
+    from = Clamped(from);
+    to = Clamped(to);
+    if (to < from)
+        std::swap(from, to);
+    if (typing && m_bTyping && m_done == m_changes.size() && m_done > 0 && from == to &&
+        from == m_cursor) {
+        Change& last = m_changes.back();
+        const std::uint32_t line = m_order[static_cast<size_t>(from.line)];
+        if (last.inserted.size() == 1 && last.inserted[0] == line && last.cursorAfter == from &&
+            !text.contains(QChar('\n'))) {
+            // One more character typed into the same line: the same change.
+            m_edited[line & ~kEdited].insert(from.column, text);
+            last.cursorAfter.column += static_cast<int>(text.size());
+            TextChangedFrom(from.line);
+            NoteLineLength(from.line, static_cast<size_t>(ShownLength(from.line)));
+            SetSelection(last.cursorAfter, last.cursorAfter);
+            m_bTyping = true;
+            Flush();
+            EnsureVisible(m_cursor);
+            return;
+        }
+    }
+    const QString before = ShownLine(from.line).left(from.column);
+    const QString after = ShownLine(to.line).mid(to.column);
+    const std::vector<QString> parts = SplitLines(before + text + after);
+    Change change;
+    change.first = from.line;
+    change.anchorBefore = m_anchor;
+    change.cursorBefore = m_cursor;
+    for (int i = from.line; i <= to.line; ++i)
+        change.removed.push_back(m_order.empty() ? static_cast<std::uint32_t>(i)
+                                                 : m_order[static_cast<size_t>(i)]);
+    for (const QString& part : parts) {
+        change.inserted.push_back(kEdited | static_cast<std::uint32_t>(m_edited.size()));
+        m_edited.push_back(part);
+    }
+    change.cursorAfter = Position{from.line + static_cast<int>(parts.size()) - 1,
+                                  static_cast<int>(parts.back().size() - after.size())};
+    Splice(change.first, change.removed.size(), change.inserted);
+    m_changes.resize(m_done);
+    m_changes.push_back(std::move(change));
+    m_done = m_changes.size();
+    SetSelection(m_changes.back().cursorAfter, m_changes.back().cursorAfter);
+    m_bTyping = typing;
+    m_goalX = -1;
+    Flush();
+    EnsureVisible(m_cursor);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::TextUpdated);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+void CTextEditor::Undo() {
+    if (m_done == 0)
+        return;
+    const Change& change = m_changes[--m_done];
+    Splice(change.first, change.inserted.size(), change.removed);
+    SetSelection(change.anchorBefore, change.cursorBefore);
+    Flush();
+    EnsureVisible(m_cursor);
+}
+
+void CTextEditor::Redo() {
+    if (m_done == m_changes.size())
+        return;
+    const Change& change = m_changes[m_done++];
+    Splice(change.first, change.removed.size(), change.inserted);
+    SetSelection(change.cursorAfter, change.cursorAfter);
+    Flush();
+    EnsureVisible(m_cursor);
+}
+
+void CTextEditor::SelectionChanged() {
+    m_bTyping = false;
+    RestartBlink();
+    if (QAccessible::isActive() && hasFocus()) {
+        QAccessibleTextCursorEvent moved(
+            this, static_cast<int>(std::min<long long>(OffsetOf(m_cursor), 0x7FFFFFFF)));
+        QAccessible::updateAccessibility(&moved);
+    }
+}
+
+void CTextEditor::RestartBlink() {
+    m_bCaretOn = true;
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (hasFocus() && flash > 0)
+        m_blink.start(flash / 2, this);
+    else
+        m_blink.stop();
+    viewport()->update();
+}
+
+bool CTextEditor::CaretShown() const {
+    return hasFocus() && m_bCaretOn;
+}
+
+void CTextEditor::focusInEvent(QFocusEvent* event) {
+    CTextViewer::focusInEvent(event);
+    RestartBlink();
+}
+
+void CTextEditor::focusOutEvent(QFocusEvent* event) {
+    CTextViewer::focusOutEvent(event);
+    RestartBlink();
+}
+
+CTextViewer::Position CTextEditor::NextChar(Position position) const {
+    const QString line = ShownLine(position.line);
+    if (position.column < line.size()) {
+        const bool pair = line[position.column].isHighSurrogate() &&
+                          position.column + 1 < line.size() &&
+                          line[position.column + 1].isLowSurrogate();
+        position.column += pair ? 2 : 1;
+    } else if (position.line + 1 < LineCount()) {
+        position = Position{position.line + 1, 0};
+    }
+    return position;
+}
+
+CTextViewer::Position CTextEditor::PreviousChar(Position position) const {
+    if (position.column > 0) {
+        const QString line = ShownLine(position.line);
+        const bool pair = position.column >= 2 && line[position.column - 1].isLowSurrogate() &&
+                          line[position.column - 2].isHighSurrogate();
+        position.column -= pair ? 2 : 1;
+    } else if (position.line > 0) {
+        position = Position{position.line - 1, ShownLength(position.line - 1)};
+    }
+    return position;
+}
+
+CTextViewer::Position CTextEditor::NextWord(Position position) const {
+    const QString line = ShownLine(position.line);
+    if (position.column >= line.size())
+        return NextChar(position);
+    int i = position.column;
+    while (i < line.size() && IsWordCharacter(line[i]))
+        ++i;
+    while (i < line.size() && !IsWordCharacter(line[i]))
+        ++i;
+    return Position{position.line, i};
+}
+
+CTextViewer::Position CTextEditor::PreviousWord(Position position) const {
+    if (position.column == 0)
+        return PreviousChar(position);
+    const QString line = ShownLine(position.line);
+    int i = position.column;
+    while (i > 0 && !IsWordCharacter(line[i - 1]))
+        --i;
+    while (i > 0 && IsWordCharacter(line[i - 1]))
+        --i;
+    return Position{position.line, i};
+}
+
+int CTextEditor::ColumnAtX(int line, int x) const {
+    const QString shown = ShownLine(line);
+    int low = 0;
+    int high = static_cast<int>(shown.size());
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if ((ColumnX(shown, middle) + ColumnX(shown, middle + 1)) / 2 < x)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low > 0 && low < shown.size() && shown[low].isLowSurrogate())
+        --low;
+    return low;
+}
+
+void CTextEditor::MoveTo(Position position, bool select, bool keepColumn) {
+    const int goal = m_goalX;
+    position = Clamped(position);
+    SetSelection(select ? m_anchor : position, position);
+    m_goalX = keepColumn ? goal : -1;
+    EnsureVisible(m_cursor);
+}
+
+bool CTextEditor::HandleKey(QKeyEvent* event, bool perform) {
+    struct Move {
+        QKeySequence::StandardKey key;
+        QKeySequence::StandardKey select;
+        int what;
+    };
+    enum {
+        kNextChar,
+        kPreviousChar,
+        kNextWord,
+        kPreviousWord,
+        kLineStart,
+        kLineEnd,
+        kNextLine,
+        kPreviousLine,
+        kNextPage,
+        kPreviousPage,
+        kStart,
+        kEnd
+    };
+    static const Move kMoves[] = {
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, kNextChar},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, kPreviousChar},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, kNextWord},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, kPreviousWord},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, kLineStart},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, kLineEnd},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, kNextLine},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, kPreviousLine},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, kNextPage},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, kPreviousPage},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, kStart},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, kEnd},
+    };
+    for (const Move& move : kMoves) {
+        const bool select = event->matches(move.select);
+        if (!select && !event->matches(move.key))
+            continue;
+        if (!perform)
+            return true;
+        Position to = m_cursor;
+        const bool vertical = move.what == kNextLine || move.what == kPreviousLine ||
+                              move.what == kNextPage || move.what == kPreviousPage;
+        if (vertical && m_goalX < 0)
+            m_goalX = ColumnX(ShownLine(m_cursor.line), m_cursor.column);
+        const int page = VisibleLineCount();
+        switch (move.what) {
+            case kNextChar:
+                to = !select && m_anchor != m_cursor ? SelectionEnd() : NextChar(to);
+                break;
+            case kPreviousChar:
+                to = !select && m_anchor != m_cursor ? SelectionStart() : PreviousChar(to);
+                break;
+            case kNextWord:
+                to = NextWord(to);
+                break;
+            case kPreviousWord:
+                to = PreviousWord(to);
+                break;
+            case kLineStart:
+                to.column = 0;
+                break;
+            case kLineEnd:
+                to.column = ShownLength(to.line);
+                break;
+            case kNextLine:
+                to.line += 1;
+                break;
+            case kPreviousLine:
+                to.line -= 1;
+                break;
+            case kNextPage:
+                to.line += page;
+                verticalScrollBar()->setValue(verticalScrollBar()->value() + page);
+                break;
+            case kPreviousPage:
+                to.line -= page;
+                verticalScrollBar()->setValue(verticalScrollBar()->value() - page);
+                break;
+            case kStart:
+                to = Position{};
+                break;
+            case kEnd:
+                to.line = LineCount() - 1;
+                to.column = ShownLength(to.line);
+                break;
+        }
+        if (vertical) {
+            if (to.line < 0 || to.line >= LineCount()) {
+                // Past the first or last line: to its start or end.
+                to = to.line < 0 ? Position{}
+                                 : Position{LineCount() - 1, ShownLength(LineCount() - 1)};
+            } else {
+                to.column = ColumnAtX(to.line, m_goalX);
+            }
+        }
+        MoveTo(to, select, vertical);
+        return true;
+    }
+    const Position from = SelectionStart();
+    const Position to = SelectionEnd();
+    const bool selected = from != to;
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
+        event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy) ||
+        event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste)) {
+        if (!perform)
+            return true;
+        if (event->matches(QKeySequence::Undo))
+            Undo();
+        else if (event->matches(QKeySequence::Redo))
+            Redo();
+        else if (event->matches(QKeySequence::SelectAll))
+            SelectAll();
+        else if (event->matches(QKeySequence::Paste))
+            Replace(from, to, QGuiApplication::clipboard()->text(), false);
+        else if (selected) {
+            QGuiApplication::clipboard()->setText(SelectedText());
+            if (event->matches(QKeySequence::Cut))
+                Replace(from, to, QString(), false);
+        }
+        return true;
+    }
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        if (perform)
+            Replace(from, to, QStringLiteral("\n"), false);
+        return true;
+    }
+    if (key == Qt::Key_Backspace && modifiers == Qt::NoModifier) {
+        if (perform)
+            Replace(selected ? from : PreviousChar(m_cursor), to, QString(), false);
+        return true;
+    }
+    if (event->matches(QKeySequence::Delete) || (key == Qt::Key_Delete && modifiers == 0)) {
+        if (perform)
+            Replace(from, selected ? to : NextChar(m_cursor), QString(), false);
+        return true;
+    }
+    // A character typed; Ctrl with Alt is AltGr on some systems.
+    const QString text = event->text();
+    const bool control = (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier);
+    if (!text.isEmpty() && !control && !(modifiers & Qt::AltModifier) &&
+        std::all_of(text.begin(), text.end(),
+                    [](QChar c) { return c.isPrint() || c == QChar('\t'); })) {
+        if (perform)
+            Replace(from, to, text, true);
+        return true;
+    }
+    return false;
+}
+
+bool CTextEditor::event(QEvent* event) {
+    // The keys the box takes itself go to it before any shortcut of the window.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (HandleKey(key, false)) {
+            key->accept();
+            return true;
+        }
+    }
+    return CTextViewer::event(event);
+}
+
+void CTextEditor::keyPressEvent(QKeyEvent* event) {
+    if (HandleKey(event, true)) {
+        event->accept();
+        return;
+    }
+    // Escape, Tab and the rest belong to the dialog.
+    event->ignore();
+}
+
+void CTextEditor::inputMethodEvent(QInputMethodEvent* event) {
+    if (!event->commitString().isEmpty())
+        Replace(SelectionStart(), SelectionEnd(), event->commitString(), true);
+    event->accept();
+}
+
+QVariant CTextEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+        case Qt::ImEnabled:
+            return true;
+        case Qt::ImCursorRectangle:
+            return PositionRect(m_cursor).translated(viewport()->pos());
+        case Qt::ImSurroundingText:
+            return ShownLine(m_cursor.line);
+        case Qt::ImCursorPosition:
+            return m_cursor.column;
+        case Qt::ImAnchorPosition:
+            return m_anchor.line == m_cursor.line ? m_anchor.column : m_cursor.column;
+        case Qt::ImCurrentSelection:
+            return SelectedText();
+        default:
+            return CTextViewer::inputMethodQuery(query);
+    }
+}
+
+}  // namespace gui

@@ -1,0 +1,99 @@
+#pragma once
+// The editable multi-line edit box, for a text of any size: it keeps the
+// bytes it was given, with a 4-byte start per line, draws only the lines in
+// view and keeps a line of its own only for each line the user changes.
+// Lines end at "\n" or "\r\n"; a lone "\r" shows as "\u240D" and goes back as
+// "\r".
+#include <QBasicTimer>
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gui/TextViewer.h"
+
+namespace gui {
+
+class CTextEditor : public CTextViewer {
+  public:
+    explicit CTextEditor(QWidget* parent);
+
+    // Shows a copy of text, taken at once.
+    void SetText(std::string_view text, TextEncoding encoding);
+    // Shows text, taken a part at a time between the user's input; text must
+    // stay as it is until the box is filled (FinishFilling, Text).
+    void Fill(std::string_view text, TextEncoding encoding);
+    bool IsFilling() const { return m_filled < m_source.size() || !m_bSourceEnded; }
+    void FinishFilling();
+
+    // A text the user left as it was shown comes back as the bytes given;
+    // otherwise each line in the encoding, "\r\n" between. False, with the
+    // first character the encoding cannot hold, when there is one; with
+    // refused null such a character becomes '?' instead.
+    bool Text(std::string& bytes, char32_t* refused);
+
+    int LineCount() const override;
+    QString ShownLine(int index) const override;
+    bool IsReadOnly() const override { return false; }
+    bool ReplaceText(Position from, Position to, const QString& text) override;
+    void Undo();
+    void Redo();
+
+  protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    bool CaretShown() const override;
+    void SelectionChanged() override;
+    int ShownLength(int index) const override;
+
+  private:
+    // A line is a line of the text given or, with this bit, one of m_edited.
+    static constexpr std::uint32_t kEdited = 0x80000000u;
+    struct Change {
+        int first = 0;
+        std::vector<std::uint32_t> removed;
+        std::vector<std::uint32_t> inserted;
+        Position anchorBefore;
+        Position cursorBefore;
+        Position cursorAfter;
+    };
+
+    void Reset(std::string_view text, TextEncoding encoding);
+    void FillSome();
+    std::string_view GivenLine(size_t index) const;
+    QString GivenShown(size_t index) const;
+    bool Unchanged() const;
+    void Replace(Position from, Position to, const QString& text, bool typing);
+    void Splice(int first, size_t count, const std::vector<std::uint32_t>& lines);
+    void MoveTo(Position position, bool select, bool keepColumn = false);
+    Position Clamped(Position position) const;
+    Position NextChar(Position position) const;
+    Position PreviousChar(Position position) const;
+    Position NextWord(Position position) const;
+    Position PreviousWord(Position position) const;
+    int ColumnAtX(int line, int x) const;
+    bool HandleKey(QKeyEvent* event, bool perform);
+    void RestartBlink();
+
+    std::string_view m_source;
+    size_t m_filled = 0;
+    bool m_bSourceEnded = true;
+    QBasicTimer m_fillTimer;
+    // Empty until the first change: line i is then line i of the text given.
+    std::vector<std::uint32_t> m_order;
+    std::vector<QString> m_edited;
+    std::vector<Change> m_changes;
+    size_t m_done = 0;
+    bool m_bTyping = false;
+    int m_goalX = -1;
+    QBasicTimer m_blink;
+    bool m_bCaretOn = true;
+};
+
+}  // namespace gui
