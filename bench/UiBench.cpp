@@ -3,6 +3,7 @@
 // large generated file, and start-up, also with many fonts installed.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@
 #include "app/Resources.h"
 #include "bench/Bench.h"
 #include "model/Wizard.h"
+#include "platform/gui/TextEditor.h"
 #include "platform/gui/TextViewer.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/Paths.h"
@@ -34,6 +36,8 @@ constexpr int kMethodsPage = 3;
 constexpr int kAddButton = 1013;
 constexpr int kNameEdit = 1016;
 constexpr int kParametersEdit = 1017;
+constexpr int kStructuresPage = 2;
+constexpr int kStructuresEdit = 1006;
 
 using Clock = std::chrono::steady_clock;
 
@@ -48,13 +52,39 @@ void EnsureApplication() {
     gui::InstallResources(&MorvalenResources());
 }
 
-// A File > New sheet whose model holds n methods, on its first page.
+// Figures other than times, by name: the largest seen.
+std::map<std::string, double>& Figures() {
+    static std::map<std::string, double> figures;
+    return figures;
+}
+
+void RecordFigure(const std::string& name, double value) {
+    double& figure = Figures().emplace(name, -1).first->second;
+    figure = std::max(figure, value);
+}
+
+double Figure(const std::string& name) {
+    auto found = Figures().find(name);
+    return found == Figures().end() ? -1 : found->second;
+}
+
+// The heap in use: what the program holds, whether the system has handed it
+// out yet or not.
+double HeapInUse() {
+    const struct mallinfo2 heap = ::mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd);
+}
+
+// A File > New sheet whose model holds n methods (and the structures text),
+// on its first page.
 class CSheet {
   public:
-    explicit CSheet(int n) {
+    explicit CSheet(int n, const std::string* structures = nullptr) {
         m_pSheet = new CPropertySheetVK(nullptr, m_wizard, nullptr, false);
         // After the sheet's reset of the model, before the page exists.
         m_wizard.Methods = MakeModel(n, "x").Methods;
+        if (structures)
+            m_wizard.Structures = *structures;
         m_pSheet->Create(nullptr);
         QApplication::processEvents();
     }
@@ -145,6 +175,8 @@ void ViewerOpen(benchmark::State& state) {
             state.SkipWithError("the main window has no Open button or viewer");
             break;
         }
+        ::malloc_trim(0);
+        const double before = HeapInUse();
         const Clock::time_point start = Clock::now();
         open->click();
         QApplication::processEvents();
@@ -161,11 +193,80 @@ void ViewerOpen(benchmark::State& state) {
                 std::max(longestTurn, std::chrono::duration<double>(Clock::now() - turn).count());
         }
         const Clock::time_point whole = Clock::now();
+        struct stat status {};
+        if (::stat(path.c_str(), &status) == 0 && status.st_size > 0) {
+            ::malloc_trim(0);
+            RecordFigure(platform::Format("viewer_held/%d", static_cast<int>(state.range(0))),
+                         (HeapInUse() - before) / static_cast<double>(status.st_size));
+        }
         const double seconds =
             measure == 0   ? std::chrono::duration<double>(firstScreen - start).count()
             : measure == 1 ? longestTurn
                            : std::chrono::duration<double>(whole - start).count();
         state.SetIterationTime(seconds);
+    }
+}
+
+// Structures texts as a large project holds them: declarations of a few
+// short lines each, "\r\n" between lines, to at least the given size.
+const std::string& StructuresText(size_t bytes) {
+    static std::map<size_t, std::string> made;
+    std::string& text = made[bytes];
+    if (!text.empty())
+        return text;
+    text.reserve(bytes + 256);
+    for (int i = 0; text.size() < bytes; ++i) {
+        text += platform::Format(
+            "typedef struct tagITEM%d\r\n{\r\n    DWORD dwId;\r\n    char szName[64];\r\n"
+            "    double dValue;\r\n} ITEM%d, *PITEM%d;\r\n\r\n",
+            i, i, i);
+    }
+    return text;
+}
+
+constexpr size_t kLargeStructures = 149000000;
+
+// The Structures tab chosen in a sheet whose model holds a large structures
+// text: the time until the page shows, the longest turn of the event loop
+// while the box fills, and the whole; the heap it takes meanwhile and after,
+// beside the text's size.
+void StructuresShow(benchmark::State& state) {
+    EnsureApplication();
+    const std::string& text = StructuresText(static_cast<size_t>(state.range(0)));
+    const int measure = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        CSheet sheet(1, &text);
+        ::malloc_trim(0);
+        const double before = HeapInUse();
+        const Clock::time_point start = Clock::now();
+        (*sheet).SetActivePage(kStructuresPage);
+        QApplication::processEvents();
+        const Clock::time_point shown = Clock::now();
+        auto* box = dynamic_cast<gui::CTextEditor*>(
+            (*sheet).m_Structures.GetDlgItem(kStructuresEdit).m_hWnd);
+        if (!box || box->LineCount() < 10) {
+            state.SkipWithError("the Structures page shows no text");
+            break;
+        }
+        double longestTurn = 0;
+        double peak = HeapInUse();
+        while (box->IsFilling()) {
+            const Clock::time_point turn = Clock::now();
+            QApplication::processEvents();
+            longestTurn =
+                std::max(longestTurn, std::chrono::duration<double>(Clock::now() - turn).count());
+            peak = std::max(peak, HeapInUse());
+        }
+        const Clock::time_point whole = Clock::now();
+        const double held = HeapInUse();
+        peak = std::max(peak, held);
+        const double size = static_cast<double>(text.size());
+        RecordFigure("structures_peak", (peak - before) / size);
+        RecordFigure("structures_held", (held - before) / size);
+        state.SetIterationTime(measure == 0 ? std::chrono::duration<double>(shown - start).count()
+                               : measure == 1
+                                   ? longestTurn
+                                   : std::chrono::duration<double>(whole - start).count());
     }
 }
 
@@ -344,11 +445,27 @@ void Register() {
                 ->UseManualTime();
         }
     }
+    for (int measure : {0, 1, 2}) {
+        const char* names[] = {"ui_structures_shown", "ui_structures_longest_turn",
+                               "ui_structures_whole"};
+        benchmark::RegisterBenchmark(names[measure], StructuresShow)
+            ->Args({static_cast<int64_t>(kLargeStructures), measure})
+            ->Iterations(2)
+            ->UseManualTime();
+    }
     for (const StartCase& c : StartCases()) {
         benchmark::RegisterBenchmark(c.name, StartProgramWith, c.program, c.extraFonts)
             ->Iterations(8)
             ->UseManualTime();
     }
+}
+
+// Figures for a note (the program's formatting knows no fractions).
+template <typename... Numbers>
+std::string Printed(const char* format, Numbers... numbers) {
+    char text[120];
+    std::snprintf(text, sizeof text, format, numbers...);
+    return text;
 }
 
 void AddGoals(const Results& r, std::vector<Goal>& goals) {
@@ -363,13 +480,31 @@ void AddGoals(const Results& r, std::vector<Goal>& goals) {
     for (int n : {10000, 100000}) {
         const std::string suffix = platform::Format("/%d/", n);
         goals.push_back({platform::Format("ui: viewer's first screen, N=%d (seconds)", n),
-                         r.Seconds("ui_viewer_first_screen" + suffix + "0"), n == 10000 ? 0.3 : 1.0,
+                         r.Seconds("ui_viewer_first_screen" + suffix + "0"), n == 10000 ? 0.1 : 0.3,
                          ""});
         // Input waits for at most one turn of the loading.
         goals.push_back(
             {platform::Format("ui: viewer's longest turn while loading, N=%d (seconds)", n),
-             r.Seconds("ui_viewer_longest_turn" + suffix + "1"), 0.05, ""});
+             r.Seconds("ui_viewer_longest_turn" + suffix + "1"), 0.02, ""});
     }
+    goals.push_back({"ui: viewer's heap for the N=100000 file / the file's size",
+                     Figure("viewer_held/100000"), 1.15,
+                     Figure("viewer_held/10000") < 0
+                         ? ""
+                         : Printed("N=10000: %.2f", Figure("viewer_held/10000"))});
+    const std::string structures = platform::Format("/%d/", static_cast<int>(kLargeStructures));
+    const double shown = r.Seconds("ui_structures_shown" + structures + "0");
+    const double filled = r.Seconds("ui_structures_whole" + structures + "2");
+    goals.push_back({"ui: Structures page, 149 MB text: longest turn (seconds)",
+                     r.Seconds("ui_structures_longest_turn" + structures + "1"), 0.05,
+                     shown < 0 || filled < 0
+                         ? ""
+                         : Printed("shown in %.0f ms, filled in %.2f s", shown * 1e3, filled)});
+    goals.push_back({"ui: Structures page, 149 MB text: peak heap / text",
+                     Figure("structures_peak"), 2.0,
+                     Figure("structures_held") < 0
+                         ? ""
+                         : Printed("held after filling: %.2f", Figure("structures_held"))});
     const double start = Ratio(r, "start_desktop/", "start_empty_qt/");
     const double startFonts = Ratio(r, "start_desktop_fonts/", "start_empty_qt_fonts/");
     const double label = Ratio(r, "start_label_qt/", "start_empty_qt/");
