@@ -127,6 +127,14 @@ class FileSystem {
     // A regular file only: anything else (directory, FIFO, device) is refused
     // without waiting on it.
     virtual Result OpenForReading(const std::string& path, FileHandle& file) = 0;
+    // The same, but a pipe is taken too, to be read as a stream to its end.
+    virtual Result OpenForStreaming(const std::string& path, FileHandle& file) = 0;
+    // Standard input as OpenForStreaming takes a file, on a handle of its own:
+    // closing that leaves standard input open.
+    virtual Result OpenStandardInput(FileHandle& file) = 0;
+    // What an open file is now; a pipe is neither regular nor a directory and
+    // has no identity or size. writable is not told.
+    virtual Result StatusOf(FileHandle file, FileStatus& status) = 0;
     // Up to size bytes; got is 0 at the end.
     virtual Result Read(FileHandle file, char* data, std::size_t size, std::size_t& got) = 0;
     // Takes an exclusive lock on a directory against other runs, without

@@ -12,10 +12,39 @@ TextReader::~TextReader() {
 std::string TextReader::Open(std::string_view windowsPath) {
     if (HoldsNul(windowsPath))
         return "the path holds a NUL byte";
-    if (Result opened = m_files.OpenForReading(HostPath(m_files, windowsPath), m_file);
-        opened.Failed())
+    return Opened(m_files.OpenForReading(HostPath(m_files, windowsPath), m_file), false);
+}
+
+std::string TextReader::OpenStream(std::string_view windowsPath) {
+    if (HoldsNul(windowsPath))
+        return "the path holds a NUL byte";
+    return Opened(m_files.OpenForStreaming(HostPath(m_files, windowsPath), m_file), true);
+}
+
+std::string TextReader::OpenStandardInput() {
+    return Opened(m_files.OpenStandardInput(m_file), true);
+}
+
+std::string TextReader::Opened(Result opened, bool streams) {
+    if (opened.Failed()) {
+        if (streams && opened.Is(FileError::NotRegularFile))
+            return "neither a regular file nor a pipe";
         return opened.Reason();
+    }
+    FileStatus status;
+    if (Result known = m_files.StatusOf(m_file, status); known.Failed()) {
+        m_files.Close(m_file);
+        m_file = FileHandle();
+        return known.Reason();
+    }
+    m_regular = status.regular;
+    m_identity = status.identity;
+    m_unread = status.size;
     return std::string();
+}
+
+std::uint64_t TextReader::Left() const {
+    return m_regular ? m_unread + (m_buffer.size() - m_start) : 0;
 }
 
 bool TextReader::Fill() {
@@ -26,10 +55,13 @@ bool TextReader::Fill() {
         m_start = 0;
     }
     // Less than a window is left here, so the buffer stays within two.
+    // A regular file is read up to the size it had when it was opened.
+    const std::size_t wanted =
+        m_regular && m_unread < m_window ? static_cast<std::size_t>(m_unread) : m_window;
     const std::size_t old = m_buffer.size();
-    m_buffer.resize(old + m_window);
+    m_buffer.resize(old + wanted);
     std::size_t got = 0;
-    Result read = m_files.Read(m_file, m_buffer.data() + old, m_window, got);
+    Result read = wanted == 0 ? Result() : m_files.Read(m_file, m_buffer.data() + old, wanted, got);
     if (read.Failed() || got == 0) {
         m_buffer.resize(old);
         m_atEnd = true;
@@ -38,6 +70,8 @@ bool TextReader::Fill() {
         return false;
     }
     m_buffer.resize(old + got);
+    if (m_regular)
+        m_unread -= got;
     return true;
 }
 

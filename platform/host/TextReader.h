@@ -2,6 +2,7 @@
 // Reads a file in text mode: each line with its line end turned into "\n"
 // (from CR LF or a lone LF); lines of any length are read whole.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,19 @@ class TextReader {
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
-    // Gives "" when the file is open, else the reason.
+    // Gives "" when the file is open, else the reason. A regular file only,
+    // read up to the size it had when it was opened, however it grows.
     std::string Open(std::string_view windowsPath);
+    // The same, but a pipe is taken too and read as a stream to its end.
+    std::string OpenStream(std::string_view windowsPath);
+    // Standard input, as OpenStream takes a file.
+    std::string OpenStandardInput();
+    // Whether the open file is a regular one; which file it is then.
+    bool IsRegularFile() const { return m_regular; }
+    const FileIdentity& Identity() const { return m_identity; }
+    // The bytes a regular file has still to give, lines ends counted as in
+    // the file; 0 for a stream, whose end is not known.
+    std::uint64_t Left() const;
     // The next line, with "\n" where the file had a line end; false at the end.
     bool ReadLine(std::string& line);
     // The same without a copy: text is the line without its line end and stays
@@ -35,11 +47,15 @@ class TextReader {
     const std::string& Failure() const { return m_failure; }
 
   private:
+    std::string Opened(Result opened, bool streams);
     bool Fill();
 
     FileSystem& m_files;
     const std::size_t m_window;
     FileHandle m_file;
+    bool m_regular = false;
+    FileIdentity m_identity;
+    std::uint64_t m_unread = 0;  // of a regular file, up to its size when opened
     std::string m_buffer;
     std::size_t m_start = 0;
     bool m_atEnd = false;

@@ -43,6 +43,16 @@ class ForwardingFileSystem : public platform::FileSystem {
     platform::Result OpenForReading(const std::string& path, platform::FileHandle& file) override {
         return m_inner.OpenForReading(path, file);
     }
+    platform::Result OpenForStreaming(const std::string& path,
+                                      platform::FileHandle& file) override {
+        return m_inner.OpenForStreaming(path, file);
+    }
+    platform::Result OpenStandardInput(platform::FileHandle& file) override {
+        return m_inner.OpenStandardInput(file);
+    }
+    platform::Result StatusOf(platform::FileHandle file, platform::FileStatus& status) override {
+        return m_inner.StatusOf(file, status);
+    }
     platform::Result Read(platform::FileHandle file, char* data, std::size_t size,
                           std::size_t& got) override {
         return m_inner.Read(file, data, size, got);

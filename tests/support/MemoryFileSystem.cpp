@@ -355,6 +355,37 @@ Result MemoryFileSystem::OpenForReading(const std::string& path, FileHandle& fil
     return Result();
 }
 
+Result MemoryFileSystem::OpenForStreaming(const std::string& path, FileHandle& file) {
+    return OpenForReading(path, file);
+}
+
+Result MemoryFileSystem::OpenStandardInput(FileHandle& file) {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    file = FileHandle();
+    if (!m_standardInput)
+        return Other(EBADF);
+    file = NewHandle(Open{m_standardInput, 0, false, false, {}, true});
+    return Result();
+}
+
+Result MemoryFileSystem::StatusOf(FileHandle file, platform::FileStatus& status) {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    status = platform::FileStatus{};
+    Open* open = OpenOf(file);
+    if (open == nullptr)
+        return Other(EBADF);
+    status.exists = true;
+    if (open->stream)
+        return Result();
+    const Node& node = *open->node;
+    status.regular = node.kind == Kind::File;
+    status.directory = node.kind == Kind::Directory;
+    status.permissions.bits = node.permissions;
+    status.identity = {1, node.identity};
+    status.size = status.regular ? node.bytes.size() : 0;
+    return Result();
+}
+
 Result MemoryFileSystem::Read(FileHandle file, char* data, std::size_t size, std::size_t& got) {
     std::lock_guard<std::mutex> hold(m_mutex);
     got = 0;
@@ -476,6 +507,12 @@ void MemoryFileSystem::SetCurrentDirectory(const std::string& path) {
     if (Lookup(path, true, found).Failed() || !found.node || found.node->kind != Kind::Directory)
         Refuse("not a directory", path);
     m_currentDirectory = found.Path();
+}
+
+void MemoryFileSystem::SetStandardInput(std::string bytes) {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_standardInput = std::make_shared<Node>();
+    m_standardInput->bytes = std::move(bytes);
 }
 
 bool MemoryFileSystem::Exists(const std::string& path) {

@@ -35,6 +35,11 @@ class MemoryFileSystem : public platform::FileSystem {
     platform::Result Replace(const std::string& from, const std::string& to) override;
     platform::Result Remove(const std::string& path) override;
     platform::Result OpenForReading(const std::string& path, platform::FileHandle& file) override;
+    // As OpenForReading: the tree has no pipes.
+    platform::Result OpenForStreaming(const std::string& path, platform::FileHandle& file) override;
+    // A pipe of what SetStandardInput gave; "Bad file descriptor" without one.
+    platform::Result OpenStandardInput(platform::FileHandle& file) override;
+    platform::Result StatusOf(platform::FileHandle file, platform::FileStatus& status) override;
     platform::Result Read(platform::FileHandle file, char* data, std::size_t size,
                           std::size_t& got) override;
     // Never waits: a lock another handle holds is given again.
@@ -56,6 +61,8 @@ class MemoryFileSystem : public platform::FileSystem {
     void SetCreationMask(std::uint32_t mask);
     // Where relative paths start ("/" at first).
     void SetCurrentDirectory(const std::string& path);
+    // What standard input gives, read as a pipe.
+    void SetStandardInput(std::string bytes);
 
     // Looking in. An entry of any kind, a dangling link too.
     bool Exists(const std::string& path);
@@ -96,6 +103,7 @@ class MemoryFileSystem : public platform::FileSystem {
         bool writable = false;
         bool lock = false;
         std::string lockedPath;
+        bool stream = false;
     };
     struct Found;
 
@@ -114,6 +122,7 @@ class MemoryFileSystem : public platform::FileSystem {
     std::uint32_t m_creationMask = 022;
     std::uint64_t m_nextIdentity = 1;
     std::uint64_t m_temporaries = 0;
+    std::shared_ptr<Node> m_standardInput;
     std::intptr_t m_nextHandle = 3;
     // By handle value: the order they were opened in.
     std::map<std::intptr_t, Open> m_open;

@@ -1,6 +1,7 @@
 // The file system of a POSIX host.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,35 @@ mode_t CreationMask() {
     mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
+}
+
+// What a reader takes: a regular file, or a pipe or socket where streams
+// are: never a directory, nor a device, which may never end.
+Result Readable(const struct stat& st, bool streams) {
+    if (S_ISDIR(st.st_mode))
+        return HostFailure(EISDIR);
+    if (S_ISREG(st.st_mode) || (streams && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))))
+        return Result();
+    return Result(FileError::NotRegularFile, 0);
+}
+
+Result OpenReadable(const std::string& path, bool streams, FileHandle& file) {
+    file = FileHandle();
+    // Non-blocking, so that a FIFO cannot hold the open. A FIFO that nobody
+    // writes to then reads as empty, and one that is written to is read to
+    // its end.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return FromErrno();
+    struct stat st;
+    Result result = ::fstat(fd, &st) != 0 ? FromErrno() : Readable(st, streams);
+    if (!result.Failed() && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        result = FromErrno();
+    if (result.Failed())
+        ::close(fd);
+    else
+        file = FileHandle(fd);
+    return result;
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -192,26 +222,45 @@ class PosixFileSystem final : public FileSystem {
     Result Remove(const std::string& path) override { return Done(::unlink(path.c_str())); }
 
     Result OpenForReading(const std::string& path, FileHandle& file) override {
+        return OpenReadable(path, false, file);
+    }
+
+    Result OpenForStreaming(const std::string& path, FileHandle& file) override {
+        return OpenReadable(path, true, file);
+    }
+
+    Result OpenStandardInput(FileHandle& file) override {
         file = FileHandle();
-        // Non-blocking, so that a FIFO cannot hold the open; refused below anyway.
-        int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        // A descriptor of its own; its flags are shared with whoever gave it,
+        // so they stay as they are (Read waits when it does not block).
+        int fd = ::fcntl(0, F_DUPFD_CLOEXEC, 3);
         if (fd < 0)
             return FromErrno();
         struct stat st;
-        Result result;
-        if (::fstat(fd, &st) != 0)
-            result = FromErrno();
-        else if (S_ISDIR(st.st_mode))
-            result = HostFailure(EISDIR);
-        else if (!S_ISREG(st.st_mode))
-            result = Result(FileError::NotRegularFile, 0);
-        else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-            result = FromErrno();
+        Result result = ::fstat(fd, &st) != 0 ? FromErrno() : Readable(st, true);
         if (result.Failed())
             ::close(fd);
         else
             file = FileHandle(fd);
         return result;
+    }
+
+    Result StatusOf(FileHandle file, FileStatus& status) override {
+        status = FileStatus{};
+        struct stat st;
+        if (::fstat(Descriptor(file), &st) != 0)
+            return FromErrno();
+        status.exists = true;
+        status.regular = S_ISREG(st.st_mode);
+        status.directory = S_ISDIR(st.st_mode);
+        if (status.regular || status.directory) {
+            status.permissions = {static_cast<std::uint32_t>(st.st_mode & 07777), st.st_uid,
+                                  st.st_gid};
+            status.identity = {static_cast<std::uint64_t>(st.st_dev),
+                               static_cast<std::uint64_t>(st.st_ino)};
+            status.size = static_cast<std::uint64_t>(st.st_size);
+        }
+        return Result();
     }
 
     Result Read(FileHandle file, char* data, std::size_t size, std::size_t& got) override {
@@ -221,6 +270,13 @@ class PosixFileSystem final : public FileSystem {
             if (n >= 0) {
                 got = static_cast<std::size_t>(n);
                 return Result();
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // A pipe given without blocking: wait for its writer.
+                pollfd ready{Descriptor(file), POLLIN, 0};
+                if (::poll(&ready, 1, -1) < 0 && errno != EINTR)
+                    return FromErrno();
+                continue;
             }
             if (errno != EINTR)
                 return FromErrno();

@@ -303,6 +303,41 @@ bool IsHeldByOthers(DWORD error) {
            error == ERROR_LOCK_VIOLATION;
 }
 
+// What a reader takes: a file on disk, or a pipe where streams are; never a
+// console or another device, which may never end.
+Result Readable(HANDLE handle, bool streams) {
+    const DWORD type = ::GetFileType(handle);
+    if (type == FILE_TYPE_DISK || (streams && type == FILE_TYPE_PIPE))
+        return Result();
+    return Result(FileError::NotRegularFile, 0);
+}
+
+Result OpenReadable(const std::string& path, bool streams, FileHandle& file) {
+    file = FileHandle();
+    std::wstring wide;
+    if (DWORD error = WideHostPath(path, wide))
+        return FailedWith(error);
+    HANDLE opened = ::CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+        DWORD error = ::GetLastError();
+        // A directory is refused as denied access; it is told apart here.
+        if (error == ERROR_ACCESS_DENIED) {
+            DWORD attributes = ::GetFileAttributesW(wide.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES &&
+                (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+                return HostFailure(EISDIR);
+        }
+        return FailedWith(error);
+    }
+    if (Result taken = Readable(opened, streams); taken.Failed()) {
+        ::CloseHandle(opened);
+        return taken;
+    }
+    file = HandleOf(opened);
+    return Result();
+}
+
 class WindowsFileSystem final : public FileSystem {
   public:
     Result MakeDirectory(const std::string& path) override {
@@ -499,28 +534,47 @@ class WindowsFileSystem final : public FileSystem {
     }
 
     Result OpenForReading(const std::string& path, FileHandle& file) override {
+        return OpenReadable(path, false, file);
+    }
+
+    Result OpenForStreaming(const std::string& path, FileHandle& file) override {
+        return OpenReadable(path, true, file);
+    }
+
+    Result OpenStandardInput(FileHandle& file) override {
         file = FileHandle();
-        std::wstring wide;
-        if (DWORD error = WideHostPath(path, wide))
-            return FailedWith(error);
-        HANDLE opened = ::CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-        if (opened == INVALID_HANDLE_VALUE) {
-            DWORD error = ::GetLastError();
-            // A directory is refused as denied access; it is told apart here.
-            if (error == ERROR_ACCESS_DENIED) {
-                DWORD attributes = ::GetFileAttributesW(wide.c_str());
-                if (attributes != INVALID_FILE_ATTRIBUTES &&
-                    (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-                    return HostFailure(EISDIR);
-            }
-            return FailedWith(error);
+        HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+        if (input == nullptr || input == INVALID_HANDLE_VALUE)
+            return HostFailure(EBADF);
+        HANDLE own = nullptr;
+        if (!::DuplicateHandle(::GetCurrentProcess(), input, ::GetCurrentProcess(), &own, 0, FALSE,
+                               DUPLICATE_SAME_ACCESS))
+            return FromLastError();
+        if (Result taken = Readable(own, true); taken.Failed()) {
+            ::CloseHandle(own);
+            return taken;
         }
-        if (::GetFileType(opened) != FILE_TYPE_DISK) {
-            ::CloseHandle(opened);
-            return Result(FileError::NotRegularFile, 0);
+        file = HandleOf(own);
+        return Result();
+    }
+
+    Result StatusOf(FileHandle file, FileStatus& status) override {
+        status = FileStatus{};
+        BY_HANDLE_FILE_INFORMATION information;
+        if (::GetFileType(Handle(file)) != FILE_TYPE_DISK) {
+            status.exists = true;  // a pipe, or a device
+            return Result();
         }
-        file = HandleOf(opened);
+        if (!::GetFileInformationByHandle(Handle(file), &information))
+            return FromLastError();
+        status.exists = true;
+        status.directory = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        status.regular = !status.directory;
+        status.identity = {information.dwVolumeSerialNumber,
+                           (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) |
+                               information.nFileIndexLow};
+        status.size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
+                      information.nFileSizeLow;
         return Result();
     }
 
