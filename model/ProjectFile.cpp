@@ -1,4 +1,8 @@
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
 #include "model/ProjectFile.h"
@@ -53,16 +57,35 @@ std::string_view WithoutLineEnd(std::string_view text) {
     return text;
 }
 
+// The key that takes the line, its value stored; null when none does.
 template <std::size_t N>
-bool ReadKeys(CWizard& wizard, std::string_view line, const KeyField (&keys)[N]) {
+const KeyField* ReadKeys(CWizard& wizard, std::string_view line, const KeyField (&keys)[N]) {
     for (const KeyField& key : keys) {
-        std::string& field = wizard.*key.field;
-        if (ReadKeyValue(line, key.key, field)) {
-            platform::Trace(key.trace, field);
-            return true;
+        if (ReadKeyValue(line, key.key, wizard.*key.field))
+            return &key;
+    }
+    return nullptr;
+}
+
+// Texts that grow past this get room at once for what the file can still
+// give, not by doubling, whose copy would hold the text twice for a moment.
+constexpr std::size_t kRoomFrom = std::size_t{1} << 20;
+
+void Append(std::string& text, std::string_view part, const platform::TextReader& reader) {
+    const std::size_t needed = text.size() + part.size();
+    const std::uint64_t left = reader.Left();
+    if (needed > text.capacity() && text.size() >= kRoomFrom && left > 0) {
+        // Every line end that the file gives as LF alone becomes CR LF; past
+        // an eighth more, the text grows by half at a time.
+        const std::uint64_t room = needed + left + left / 8 + 2;
+        try {
+            text.reserve(std::max<std::uint64_t>(room, text.capacity() + text.capacity() / 2));
+        } catch (const std::bad_alloc&) {
+            // No room for all of it: the text grows as far as it can.
+        } catch (const std::length_error&) {
         }
     }
-    return false;
+    text += part;
 }
 
 // Where each key belongs, for the warnings about keys in the wrong section.
@@ -159,7 +182,9 @@ bool SectionTakes(Section section, std::string_view start) {
 // program never holds; blank lines and structures text are never among them.
 class CLineChecker {
   public:
-    explicit CLineChecker(CProjectFileListener* listener) : m_listener(listener) {}
+    // With tracksDropped, lines are looked at also without a listener.
+    CLineChecker(CProjectFileListener* listener, bool tracksDropped)
+        : m_listener(listener), m_tracksDropped(tracksDropped) {}
 
     void NextLine() { ++m_line; }
     void ByteOrderMarkSkipped() { Tell(m_line, "a UTF-8 byte-order mark was skipped"); }
@@ -168,14 +193,16 @@ class CLineChecker {
         m_nameInSection = false;
     }
     // Nothing is looked at unless somebody listens.
-    bool Listening() const { return m_listener != nullptr; }
+    bool Listening() const { return m_listener != nullptr || m_tracksDropped; }
+    // The first line that the model leaves out; 0 when there is none.
+    int FirstDropped() const { return m_firstDropped; }
     void BeforeFirstSection(std::string_view line) {
         if (Listening())
             BeforeFirstSection(WholeLine(line));
     }
     void BeforeFirstSection(const LineStart& line) {
         if (!line.blank && !UnknownHeader(line.start))
-            Tell(m_line, "line before the first section header is ignored");
+            Drop(m_line, "line before the first section header is ignored");
     }
     void NameTaken() {
         DanglingName();
@@ -202,15 +229,23 @@ class CLineChecker {
     bool UnknownHeader(std::string_view line);
     void DanglingName() {
         if (m_nameLine != 0)
-            Tell(m_nameLine, "\"Name=\" line with no \"Parameters=\" line after it adds nothing");
+            Drop(m_nameLine, "\"Name=\" line with no \"Parameters=\" line after it adds nothing");
         m_nameLine = 0;
     }
     void Tell(int line, const std::string& what) {
         if (m_listener != nullptr)
             m_listener->Ignored(line, what);
     }
+    // A line that writing the model again would not give back.
+    void Drop(int line, const std::string& what) {
+        if (m_firstDropped == 0 || line < m_firstDropped)
+            m_firstDropped = line;
+        Tell(line, what);
+    }
 
     CProjectFileListener* m_listener;
+    bool m_tracksDropped;
+    int m_firstDropped = 0;
     int m_line = 0;
     int m_nameLine = 0;  // of a "Name=" line still waiting for its "Parameters="
     bool m_nameInSection = false;
@@ -224,22 +259,22 @@ bool CLineChecker::UnknownHeader(std::string_view line) {
         if (platform::SameIgnoringAsciiCase(line, header.text))
             what += platform::Format(" (section names are case-sensitive: \"%s\")", header.text);
     }
-    Tell(m_line, what);
+    Drop(m_line, what);
     return true;
 }
 
 void CLineChecker::NotTaken(const LineStart& line, Section section) {
-    if (m_listener == nullptr || line.blank || UnknownHeader(line.start))
+    if (!Listening() || line.blank || UnknownHeader(line.start))
         return;
     if (!line.holdsEquals) {
-        Tell(m_line, "line without \"=\" is ignored");
+        Drop(m_line, "line without \"=\" is ignored");
         return;
     }
     // A key longer than the start is shortened when quoted anyway.
     std::string_view key = line.start.substr(0, line.start.find('='));
     for (const KeyHome& home : kKeyHomes) {
         if (key == home.key) {
-            Tell(m_line, platform::Format("key %s belongs in %s, not %s; the line is ignored",
+            Drop(m_line, platform::Format("key %s belongs in %s, not %s; the line is ignored",
                                           Quoted(key), home.section, SectionName(section)));
             return;
         }
@@ -249,7 +284,7 @@ void CLineChecker::NotTaken(const LineStart& line, Section section) {
         if (platform::SameIgnoringAsciiCase(key, home.key))
             what += platform::Format(" (keys are case-sensitive: \"%s\")", home.key);
     }
-    Tell(m_line, what);
+    Drop(m_line, what);
 }
 
 }  // namespace
@@ -279,8 +314,12 @@ void WriteProjectFile(const CWizard& model, platform::CGeneratedFile& out) {
     Print(out, "PipeTimeout=%s\n", model.PipeTimeout);
     Print(out, "BufferAllocation=%s\n", model.BufferAllocation);
     Print(out, "\n[Structures]\n");
-    std::string text = model.Structures;
-    std::erase(text, '\r');
+    // Piece by piece between the carriage returns: the text is never copied.
+    std::string_view text = model.Structures;
+    for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r')) {
+        Print(out, "%s", text.substr(0, cr));
+        text.remove_prefix(cr + 1);
+    }
     Print(out, "%s", text);
     Print(out, "\n[Methods]\n");
     for (const CInterfaceItem& method : model.Methods.Items()) {
@@ -298,26 +337,19 @@ void CProjectFileListener::Unreadable(const std::string& message, const std::str
     platform::InstalledContext().ReportError(message);
 }
 
-bool CWizard::ReadProjectFile(const std::string& path, CProjectFileListener* listener) {
-    const platform::CRunContext& context = platform::InstalledContext();
-    const std::string wrong = platform::Format("Error: Interface file %s is wrong", path);
-    auto unreadable = [&](const std::string& reason) {
-        if (listener != nullptr)
-            listener->Unreadable(wrong, reason);
-        else
-            context.ReportError(wrong);
-    };
-    platform::TextReader reader(context.Files());
-    if (std::string reason = reader.Open(path); !reason.empty()) {
-        unreadable(reason);
-        return false;
-    }
-    CLineChecker check(listener);
+namespace {
+
+// Reads the opened file into the model, line by line as the reader gives
+// them; a long line that is taken goes straight to its field, part by part.
+bool ReadLines(CWizard& model, platform::TextReader& reader, CLineChecker& check,
+               const std::function<void(const std::string&)>& unreadable) {
     Section section = Section::None;
     CInterfaceItem pending;
+    // The pending name went into the last item added; it is taken back only
+    // when another "Parameters=" line needs it.
+    bool nameInLastItem = false;
     bool readStructuresLine = false;
     std::string_view line;
-    std::string longLine;
     bool hadLineEnd = false;
     bool more = false;
     bool firstPart = true;
@@ -339,38 +371,33 @@ bool CWizard::ReadProjectFile(const std::string& path, CProjectFileListener* lis
         } else {
             check.NextLine();
         }
-        if (more) {
-            if (!SectionTakes(section, line)) {
-                LineStart ignored = WholeLine(line);
-                // As much of the start as a warning can quote, and one byte
-                // more to tell that it goes on; the reader reuses the rest.
-                longLine.assign(line.substr(0, kShown + 1));
-                ignored.start = longLine;
-                std::string_view part;
-                while (more && reader.NextLinePart(part, hadLineEnd, more)) {
-                    if (check.Listening())
-                        ignored.Add(part);
-                }
-                if (section == Section::None)
-                    check.BeforeFirstSection(ignored);
-                else
-                    check.NotTaken(ignored, section);
-                continue;
-            }
-            longLine.assign(line);
+        if (more && !SectionTakes(section, line)) {
+            LineStart ignored = WholeLine(line);
+            // As much of the start as a warning can quote, and one byte
+            // more to tell that it goes on; the reader reuses the rest.
+            const std::string start(line.substr(0, kShown + 1));
+            ignored.start = start;
             std::string_view part;
-            while (more && reader.NextLinePart(part, hadLineEnd, more))
-                longLine += part;
-            line = longLine;
+            while (more && reader.NextLinePart(part, hadLineEnd, more)) {
+                if (check.Listening())
+                    ignored.Add(part);
+            }
+            if (section == Section::None)
+                check.BeforeFirstSection(ignored);
+            else
+                check.NotTaken(ignored, section);
+            continue;
         }
+        // A line longer than the reader's window is no header.
         bool isHeader = false;
         for (const SectionHeader& header : kSectionHeaders) {
-            if (!line.starts_with('['))
+            if (more || !line.starts_with('['))
                 break;
             if (IsSectionHeader(line, header.text)) {
                 section = header.section;
                 // An item never carries over from one section to the next.
                 pending = CInterfaceItem{};
+                nameInLastItem = false;
                 check.SectionStarts();
                 isHeader = true;
                 break;
@@ -378,51 +405,114 @@ bool CWizard::ReadProjectFile(const std::string& path, CProjectFileListener* lis
         }
         if (isHeader)
             continue;
+        // Where the rest of a line that goes on is appended.
+        std::string* rest = nullptr;
+        const KeyField* key = nullptr;
+        bool parameters = false;
         switch (section) {
             case Section::None:
                 check.BeforeFirstSection(line);
                 break;
             case Section::General:
-                if (!ReadKeys(*this, line, kGeneralKeys))
-                    check.NotTaken(line, section);
-                break;
             case Section::Buffers:
-                if (!ReadKeys(*this, line, kBuffersKeys))
+                key = section == Section::General ? ReadKeys(model, line, kGeneralKeys)
+                                                  : ReadKeys(model, line, kBuffersKeys);
+                if (key != nullptr)
+                    rest = &(model.*key->field);
+                else
                     check.NotTaken(line, section);
                 break;
             case Section::Structures:
-                Structures += line;
-                Structures += "\r\n";
+                Append(model.Structures, line, reader);
+                rest = &model.Structures;
                 readStructuresLine = true;
                 break;
             case Section::Methods:
-            case Section::Events: {
-                CInterfaceItemArray& list = section == Section::Methods ? Methods : Events;
+            case Section::Events:
                 if (ReadKeyValue(line, "Name", pending.Name)) {
+                    nameInLastItem = false;
                     check.NameTaken();
-                    break;
+                    rest = &pending.Name;
+                } else if (ReadKeyValue(line, "Parameters", pending.Parameters)) {
+                    parameters = true;
+                    rest = &pending.Parameters;
+                } else {
+                    check.NotTaken(line, section);
                 }
-                if (ReadKeyValue(line, "Parameters", pending.Parameters)) {
-                    check.ParametersTaken();
-                    list.Add(pending);
-                    platform::Trace(section == Section::Methods ? "Methods:  [%s] [%s]\n"
-                                                                : "Events:  [%s] [%s]\n",
-                                    pending.Name, pending.Parameters);
-                    break;
-                }
-                check.NotTaken(line, section);
                 break;
-            }
+        }
+        std::string_view part;
+        while (more && reader.NextLinePart(part, hadLineEnd, more))
+            Append(*rest, part, reader);
+        if (key != nullptr)
+            platform::Trace(key->trace, model.*key->field);
+        if (section == Section::Structures)
+            model.Structures += "\r\n";
+        if (parameters) {
+            CInterfaceItemArray& list = section == Section::Methods ? model.Methods : model.Events;
+            if (nameInLastItem)
+                pending.Name = list.Items().back().Name;
+            check.ParametersTaken();
+            // Moved, not copied: the model holds a long value once.
+            list.Add(std::move(pending));
+            nameInLastItem = true;
+            const CInterfaceItem& added = list.Items().back();
+            platform::Trace(
+                section == Section::Methods ? "Methods:  [%s] [%s]\n" : "Events:  [%s] [%s]\n",
+                added.Name, added.Parameters);
         }
     }
     check.SectionStarts();
     // The writer ends the text with the line end before "[Methods]"; take it back
     // once, so that saving and opening again never grows the text.
-    if (readStructuresLine && Structures.ends_with("\r\n"))
-        Structures.resize(Structures.size() - 2);
+    if (readStructuresLine && model.Structures.ends_with("\r\n"))
+        model.Structures.resize(model.Structures.size() - 2);
     if (!reader.Failure().empty()) {
         unreadable(reader.Failure());
         return false;
     }
     return true;
+}
+
+// Opens the file by open, then reads it as ReadLines does.
+bool Read(CWizard& model, const std::string& name, CProjectFileListener* listener,
+          CProjectFileRead* read,
+          const std::function<std::string(platform::TextReader& reader)>& open) {
+    const platform::CRunContext& context = platform::InstalledContext();
+    const std::string wrong = platform::Format("Error: Interface file %s is wrong", name);
+    auto unreadable = [&](const std::string& reason) {
+        if (listener != nullptr)
+            listener->Unreadable(wrong, reason);
+        else
+            context.ReportError(wrong);
+    };
+    platform::TextReader reader(context.Files());
+    if (std::string reason = open(reader); !reason.empty()) {
+        unreadable(reason);
+        return false;
+    }
+    CLineChecker check(listener, read != nullptr);
+    if (!ReadLines(model, reader, check, unreadable))
+        return false;
+    if (read != nullptr) {
+        read->regularFile = reader.IsRegularFile();
+        read->identity = reader.Identity();
+        read->firstDroppedLine = check.FirstDropped();
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CWizard::ReadProjectFile(const std::string& path, CProjectFileListener* listener) {
+    return Read(*this, path, listener, nullptr,
+                [&path](platform::TextReader& reader) { return reader.Open(path); });
+}
+
+bool ReadProjectSource(CWizard& model, const CProjectSource& source, CProjectFileListener* listener,
+                       CProjectFileRead& read) {
+    read = CProjectFileRead{};
+    return Read(model, source.name, listener, &read, [&source](platform::TextReader& reader) {
+        return source.standardInput ? reader.OpenStandardInput() : reader.OpenStream(source.name);
+    });
 }

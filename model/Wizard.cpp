@@ -1,5 +1,7 @@
 #include "model/Wizard.h"
 
+#include <utility>
+
 CInterfaceItem CInterfaceItemArray::GetAt(int index) const {
     if (index < 0 || index >= GetSize())
         return CInterfaceItem{};
@@ -14,6 +16,11 @@ void CInterfaceItemArray::SetAt(int index, const CInterfaceItem& item) {
 
 int CInterfaceItemArray::Add(const CInterfaceItem& item) {
     m_items.push_back(item);
+    return GetSize() - 1;
+}
+
+int CInterfaceItemArray::Add(CInterfaceItem&& item) {
+    m_items.push_back(std::move(item));
     return GetSize() - 1;
 }
 

@@ -21,6 +21,7 @@ class CInterfaceItemArray {
     CInterfaceItem GetAt(int index) const;
     void SetAt(int index, const CInterfaceItem& item);
     int Add(const CInterfaceItem& item);
+    int Add(CInterfaceItem&& item);
     void RemoveAt(int index, int count = 1);
     void RemoveAll() { m_items.clear(); }
 

@@ -1,8 +1,10 @@
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "model/ProjectFile.h"
 #include "model/Wizard.h"
 #include "platform/host/Scoped.h"
 #include "platform/host/TextReader.h"
@@ -11,6 +13,7 @@
 #include "platform/output/RunContext.h"
 #include "platform/output/Trace.h"
 #include "tests/support/ForwardingFileSystem.h"
+#include "tests/support/MemoryFileSystem.h"
 #include "tests/support/ModelExpect.h"
 #include "tests/support/TempDir.h"
 
@@ -138,6 +141,8 @@ TEST(ProjectFile, HandEditedFiles) {
         const char* file;
         void (*expect)(CWizard& model);
         std::vector<std::string> warnings;  // none for blank lines and structures text
+        // The first line that writing the model again would drop.
+        int dropped = 0;
     } cases[] = {
         {"empty.pid", [](CWizard&) {}, {}},
         {"ignored-lines.pid",
@@ -150,13 +155,15 @@ TEST(ProjectFile, HandEditedFiles) {
           "2: line before the first section header is ignored",
           "6: unknown key \"NoSuchKey\" is ignored", "7: line without \"=\" is ignored",
           "8: unknown section \"[Unknown]\" is ignored",
-          "13: key \"Server\" belongs in [General], not [Buffers]; the line is ignored"}},
+          "13: key \"Server\" belongs in [General], not [Buffers]; the line is ignored"},
+         1},
         {"case-sensitive-keys.pid",
          [](CWizard& m) { m.Server = "Right"; },
          {"2: unknown key \"server\" is ignored (keys are case-sensitive: \"Server\")",
           "4: unknown section \"[buffers]\" is ignored (section names are case-sensitive: "
           "\"[Buffers]\")",
-          "5: key \"PipeTimeout\" belongs in [Buffers], not [General]; the line is ignored"}},
+          "5: key \"PipeTimeout\" belongs in [Buffers], not [General]; the line is ignored"},
+         2},
         // What common Windows editors save: the mark is skipped, the file is read.
         {"byte-order-mark.pid",
          [](CWizard& m) {
@@ -183,7 +190,8 @@ TEST(ProjectFile, HandEditedFiles) {
           "3: \"Name=\" line with no \"Parameters=\" line after it adds nothing",
           "6: \"Name=\" line with no \"Parameters=\" line after it adds nothing",
           "8: \"Parameters=\" line with no \"Name=\" line before it in its section adds an item "
-          "with an empty name"}},
+          "with an empty name"},
+         3},
         {"header-in-structures.pid",
          [](CWizard& m) {
              m.Structures = "struct T { int a; }; // see [Events] below\r\n [Methods]";
@@ -197,7 +205,8 @@ TEST(ProjectFile, HandEditedFiles) {
              m.Methods.Add({"Open", "int Name=0"});
              m.Methods.Add({"Open", "Name=again"});
          },
-         {"2: unknown key \" Server\" is ignored"}},
+         {"2: unknown key \" Server\" is ignored"},
+         2},
         {"long-lines.pid",
          [](CWizard& m) {
              m.Server = std::string(5000, 'x');
@@ -207,7 +216,8 @@ TEST(ProjectFile, HandEditedFiles) {
         {"long-key.pid",
          [](CWizard&) {},
          {"2: unknown key \"" + std::string(60, 'K') + "...\" is ignored",
-          "3: unknown section \"[" + std::string(59, 'S') + "...\" is ignored"}},
+          "3: unknown section \"[" + std::string(59, 'S') + "...\" is ignored"},
+         2},
         {"no-final-line-end.pid",
          [](CWizard& m) {
              m.Server = "Alpha";
@@ -238,7 +248,74 @@ TEST(ProjectFile, HandEditedFiles) {
         EXPECT_TRUE(listened.ReadProjectFile(kFixtures + c.file, &listener));
         ExpectSameModel(listened, expected);
         EXPECT_EQ(listener.warnings, c.warnings);
+
+        // As the command line reads it: the same model, and what it would drop.
+        CWizard source;
+        source.Reset();
+        CProjectFileRead read;
+        EXPECT_TRUE(ReadProjectSource(source, {kFixtures + c.file}, nullptr, read));
+        ExpectSameModel(source, expected);
+        EXPECT_EQ(read.firstDroppedLine, c.dropped);
+        EXPECT_TRUE(read.regularFile);
     }
+}
+
+// A file that grows while it is read (an editor saving, a log appended to) is
+// read as it was when it was opened.
+TEST(ProjectFile, AFileThatGrowsWhileReadIsReadUpToItsSizeWhenOpened) {
+    TempDir dir;
+    const std::string path = dir / "p.pid";
+    testing_support::WriteBytes(path, "[General]\r\nServer=Alpha\r\n");
+    class Growing : public testing_support::ForwardingFileSystem {
+      public:
+        explicit Growing(std::string path) : m_path(std::move(path)) {}
+        platform::Result Read(platform::FileHandle file, char* data, std::size_t size,
+                              std::size_t& got) override {
+            platform::Result read = ForwardingFileSystem::Read(file, data, size, got);
+            if (!m_grown) {
+                m_grown = true;
+                std::FILE* out = std::fopen(m_path.c_str(), "ab");
+                std::fputs("[Methods]\r\nName=Late\r\nParameters=int a\r\n", out);
+                std::fclose(out);
+            }
+            return read;
+        }
+
+      private:
+        std::string m_path;
+        bool m_grown = false;
+    } growing(path);
+    const platform::CRunContext context = platform::InstalledContext().WithFiles(growing);
+    platform::Scoped<platform::InstallContext> installed(&context);
+    CWizard expected;
+    expected.Reset();
+    expected.Server = "Alpha";
+    CWizard wizard = ReadInto(path);
+    ExpectSameModel(wizard, expected);
+    EXPECT_EQ(wizard.Methods.GetSize(), 0);
+}
+
+// Standard input is read as a pipe: never the file a run writes.
+TEST(ProjectFile, StandardInputIsReadAsAPipeUnderTheNameItIsGiven) {
+    testing_support::MemoryFileSystem memory;
+    const platform::CRunContext context = platform::InstalledContext().WithFiles(memory);
+    platform::Scoped<platform::InstallContext> installed(&context);
+    CWizard wizard;
+    wizard.Reset();
+    CollectingListener listener;
+    CProjectFileRead read;
+    EXPECT_FALSE(ReadProjectSource(wizard, {"<stdin>", true}, &listener, read));
+    EXPECT_EQ(listener.unreadable,
+              std::vector<std::string>{"Error: Interface file <stdin> is wrong | Bad file "
+                                       "descriptor"});
+
+    memory.SetStandardInput("junk\n[General]\nServer=Piped\n");
+    EXPECT_TRUE(ReadProjectSource(wizard, {"<stdin>", true}, &listener, read));
+    EXPECT_EQ(wizard.Server, "Piped");
+    EXPECT_EQ(listener.warnings,
+              std::vector<std::string>{"1: line before the first section header is ignored"});
+    EXPECT_FALSE(read.regularFile);
+    EXPECT_EQ(read.firstDroppedLine, 1);
 }
 
 TEST(ProjectFile, LinesLongerThanTheReadersWindowAreTakenWholeOrSkipped) {

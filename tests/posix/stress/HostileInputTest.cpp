@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -32,11 +33,13 @@ constexpr std::chrono::seconds kTimeLimit{20};
 // the 100 MB file and several times what such a run needs (3 MiB measured;
 // 25 MiB under the sanitizers with the quarantine below).
 constexpr long kSmallPeakMiB = 48;
-// A 10 MB line that the reader takes is held a few times over: put together
-// from the reader's parts, in the model, and in the project file and interface
-// header, which hold the structures text until each is written: about 40 MiB
-// measured. More than 96 MiB means copies that should not be there.
-constexpr long kLongLinePeakMiB = 96;
+// A 10 MB line that the reader takes is held once, in the model; its parts go
+// there straight from the reader, and the writers stream it: about 14 MiB
+// measured. One copy more would pass 24 MiB.
+constexpr long kLongLinePeakMiB = 20;
+// A 100 MB structures text the same way: about 101 MiB measured; a copy
+// would take it past 190 MiB.
+constexpr long kLargeTextPeakMiB = 128;
 
 // Output goes to disk as it is generated: a run holds its model and a few
 // pieces of output, whatever the size of the files.
@@ -228,7 +231,27 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
              EXPECT_TRUE(FileHolds(dir / "ifc/Line.pid", writtenGeneral, 'y', 10 * kMiB,
                                    "\r\n[Methods]\r\n\r\n[Events]\r\n"));
          },
-         kLongLinePeakMiB},
+         kSanitizerFactor * kLongLinePeakMiB},
+        {"a structures text of 100 MB",
+         [](const TempDir& dir) {
+             WriteRepeated(dir / "p.pid", Project("Text", "[Structures]\n"),
+                           std::string(99, 't') + "\n", 1000000, "");
+             return std::vector<std::string>{"p.pid"};
+         },
+         0,
+         {},
+         [](const TempDir& dir, const testing_support::ChildResult&) {
+             // Each line with its line end, CR LF in the project file and the
+             // model's CR before the header's CR LF.
+             const std::pair<const char*, std::uintmax_t> files[] = {{"ifc/Text.pid", 101},
+                                                                     {"inc/VarnokText.h", 102}};
+             for (const auto& [file, perLine] : files) {
+                 const std::uintmax_t size = std::filesystem::file_size(dir / file);
+                 EXPECT_GT(size, perLine * 1000000) << file;
+                 EXPECT_LT(size, perLine * 1000000 + 10000) << file;
+             }
+         },
+         kSanitizerFactor * kLargeTextPeakMiB},
         {"a NUL byte in the server name",
          ProjectFile(Project("Al\0pha"s)),
          2,
