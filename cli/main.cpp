@@ -13,6 +13,7 @@
 #include "cli/NameCheck.h"
 #include "generator/GenerationRun.h"
 #include "generator/OutputFiles.h"
+#include "model/ProjectFile.h"
 #include "model/Wizard.h"
 #include "platform/host/Clock.h"
 #include "platform/host/Console.h"
@@ -30,7 +31,9 @@ constexpr const char* kUsage =
     "\n"
     "Generates the files of the project described by PROJECT.pid and prints\n"
     "their paths. Files whose content would not change are left untouched.\n"
-    "Options may stand before or after the project file; \"--\" ends them.\n"
+    "PROJECT.pid may be a pipe; \"-\" reads the project from standard input,\n"
+    "which messages call <stdin>. Options may stand before or after the project\n"
+    "file; \"--\" ends them.\n"
     "\n"
     "      --list             print the nine output paths, write nothing\n"
     "      --check            write nothing; name each output file that is not up\n"
@@ -49,7 +52,9 @@ constexpr const char* kUsage =
     "  -V, --version          show the version\n"
     "\n"
     "Lines of the project file that are ignored are named on standard error as\n"
-    "FILE:LINE: warning: TEXT.\n"
+    "FILE:LINE: warning: TEXT. When the project file is itself the project file\n"
+    "that the run writes, and holds such lines, it is kept as it is (one warning\n"
+    "names the first of them) and the other files are written.\n"
     "\n"
     "SOURCE_DATE_EPOCH (seconds since 1970, UTC), when set, is the time written\n"
     "into the banners. Exit status: 0 done; 1 a file could not be written, a\n"
@@ -179,6 +184,20 @@ Parsed ParseOptions(int argc, char** argv, Options& options) {
     return Parsed::Run;
 }
 
+// What messages call standard input when it holds the project.
+constexpr const char* kStandardInputName = "<stdin>";
+
+// Whether the project was read from the very file that the run writes as its
+// project file, however the two paths are spelled.
+bool IsOwnProjectFile(platform::FileSystem& files, const CProjectFileRead& read,
+                      const std::string& projectFilePath, const std::string& root) {
+    if (!read.regularFile)
+        return false;
+    platform::FileStatus output;
+    return !files.Status(platform::HostPath(files, projectFilePath, root), output).Failed() &&
+           output.regular && output.identity == read.identity;
+}
+
 // The banner time fixed by SOURCE_DATE_EPOCH; false when it is not a number.
 bool SourceDateEpoch(platform::ClockSource& clock, bool& reproducible) {
     const char* text = std::getenv("SOURCE_DATE_EPOCH");
@@ -226,11 +245,14 @@ int Run(const Options& options, std::string& doing) {
         }
     }
 
-    doing = "reading the project file " + options.project;
+    const bool fromStandardInput = options.project == "-";
+    const std::string projectName = fromStandardInput ? kStandardInputName : options.project;
+    doing = "reading the project file " + projectName;
     CWizard wizard;
     wizard.Reset();
-    CLint lint(options.project, options.strict);
-    if (!wizard.ReadProjectFile(options.project, &lint))
+    CLint lint(projectName, options.strict);
+    CProjectFileRead read;
+    if (!ReadProjectSource(wizard, {projectName, fromStandardInput}, &lint, read))
         return kBadUsage;
     if (lint.Failed())
         return kBadUsage;
@@ -269,9 +291,23 @@ int Run(const Options& options, std::string& doing) {
     disk.lockWait = std::chrono::seconds(options.waitSeconds);
     if (!options.quiet)
         disk.waiting = [](const std::string& text) { PrintError(text); };
+    // Writing the project file that was read would drop the lines it ignored.
+    const bool keepProjectFile =
+        read.firstDroppedLine > 0 &&
+        IsOwnProjectFile(files, read, wizard.ProjectFilePath(), options.outputRoot);
+    if (keepProjectFile)
+        PrintError(platform::Format(
+            "%s:%d: warning: %s is kept as it is: it is the project file read, and writing it "
+            "would drop the lines that were ignored, this one first",
+            projectName, read.firstDroppedLine, wizard.ProjectFilePath()));
+    std::vector<OutputFileId> written;
+    for (const COutputFile& row : OutputFiles()) {
+        if (!keepProjectFile || row.id != OutputFileId::ProjectFile)
+            written.push_back(row.id);
+    }
     platform::CDiskTarget target(disk);
-    doing = "generating the files of " + options.project;
-    GenerateAll(wizard, platform::CRunContext(target, files, clock));
+    doing = "generating the files of " + projectName;
+    GenerateFiles(wizard, written, platform::CRunContext(target, files, clock));
     // Another run held a directory for too long: nothing was written.
     if (target.GaveUpWaiting())
         return kBadUsage;

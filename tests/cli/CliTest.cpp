@@ -260,6 +260,44 @@ TEST_F(Cli, IgnoredLinesAreWarningsOrWithStrictErrors) {
     EXPECT_EQ(Run({"--strict", "--list", other / "q.pid"}).exitCode, 2);
 }
 
+// The project file that lives where the run writes it, edited by hand: the
+// run would drop its ignored lines, so it keeps the file and writes the rest.
+TEST_F(Cli, AProjectFileThatIsItsOwnOutputKeepsTheLinesItIgnores) {
+    WriteProject(Project("Alpha"));
+    ASSERT_EQ(Run({"p.pid"}).exitCode, 0);
+    const std::string edited = ReadBytes(dir / "ifc/Alpha.pid") + "; a note\r\nComment=x\r\n";
+    WriteBytes(dir / "ifc/Alpha.pid", edited);
+    // The run wrote 20 lines: the note is line 21.
+    const std::string note = "ifc/./Alpha.pid:21: warning: line without \"=\" is ignored\n";
+    const std::string comment = "ifc/./Alpha.pid:22: warning: unknown key \"Comment\" is ignored\n";
+    const std::string kept =
+        "ifc/./Alpha.pid:21: warning: ifc\\Alpha.pid is kept as it is: it is the project file "
+        "read, and writing it would drop the lines that were ignored, this one first\n";
+    std::filesystem::remove(dir / "inc/VarnokAlpha.h");
+    ProgramResult run = Run({"ifc/./Alpha.pid"});  // another spelling of the same file
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, note + comment + kept);
+    EXPECT_EQ(run.out, NinePaths());
+    EXPECT_EQ(ReadBytes(dir / "ifc/Alpha.pid"), edited);
+    EXPECT_TRUE(PathExists(dir / "inc/VarnokAlpha.h"));
+
+    // A check sees what a run does: the kept file is not out of date.
+    ProgramResult check = Run({"--check", "ifc/./Alpha.pid"});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    EXPECT_EQ(check.err, note + comment + kept);
+
+    ProgramResult strict = Run({"--strict", "ifc/./Alpha.pid"});
+    EXPECT_EQ(strict.exitCode, 2);
+    EXPECT_EQ(strict.out, "");
+    EXPECT_EQ(ReadBytes(dir / "ifc/Alpha.pid"), edited);
+
+    // Read from elsewhere, the project is written as the model holds it.
+    WriteBytes(dir / "p.pid", edited);
+    ProgramResult other = Run({"p.pid"});
+    EXPECT_EQ(other.exitCode, 0);
+    EXPECT_EQ(ReadBytes(dir / "ifc/Alpha.pid").find("Comment"), std::string::npos);
+}
+
 TEST_F(Cli, OutputRootTakesTheRelativeDirectoriesAndLeavesAbsoluteOnes) {
     std::filesystem::create_directory(dir / "build");
     WriteProject(

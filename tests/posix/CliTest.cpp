@@ -8,6 +8,7 @@
 #include <utime.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ using testing_support::ProgramResult;
 using testing_support::TempDir;
 
 namespace {
+
+// Runs a shell script in which "$0" is the program.
+ProgramResult RunScript(const TempDir& dir, const std::string& script) {
+    return testing_support::RunProgram({"/bin/sh", "-c", script, MORVALEN_GEN},
+                                       {"SOURCE_DATE_EPOCH"}, dir.Path());
+}
 
 // Runs a program with a terminal as its standard output and error; gives all it printed.
 std::string RunOnTerminal(const std::vector<std::string>& argv, const std::string& directory) {
@@ -59,8 +66,7 @@ std::string RunOnTerminal(const std::vector<std::string>& argv, const std::strin
 
 // Runs the program through the shell, which applies the redirections in arguments.
 ProgramResult RunRedirected(const TempDir& dir, const std::string& arguments) {
-    return testing_support::RunProgram({"/bin/sh", "-c", "exec \"$0\" " + arguments, MORVALEN_GEN},
-                                       {"SOURCE_DATE_EPOCH"}, dir.Path());
+    return RunScript(dir, "exec \"$0\" " + arguments);
 }
 
 }  // namespace
@@ -161,9 +167,52 @@ TEST_F(Cli, AFileSizeLimitIsAnErrorOfTheFilesItStops) {
 TEST_F(Cli, ADeviceIsNotAProjectFile) {
     ProgramResult result = Run({"/dev/zero"});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err, "Error: Interface file /dev/zero is wrong: not a regular file\n");
+    EXPECT_EQ(result.err,
+              "Error: Interface file /dev/zero is wrong: neither a regular file nor a pipe\n");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(testing_support::ListDirectory(dir.Path()), std::vector<std::string>{});
+}
+
+// "-" is standard input and a pipe is read as a stream; messages call standard
+// input <stdin>. What is written does not depend on where the project came from.
+TEST_F(Cli, AProjectComesFromStandardInputOrAPipe) {
+    WriteProject(Project("Alpha"));
+    const std::string kept = Project("Alpha") + "Comment=x\n";
+    testing_support::WriteBytes(dir / "kept.pid", kept);
+    const std::string notAStream =
+        "Error: Interface file <stdin> is wrong: neither a regular file nor a pipe\n";
+    const std::string ignored = "<stdin>:9: warning: unknown key \"Comment\" is ignored\n";
+    struct Case {
+        const char* script;
+        int exitCode;
+        std::string err;
+        bool writes;
+    } cases[] = {
+        {"exec \"$0\" - <p.pid", 0, "", true},
+        {"cat p.pid | exec \"$0\" -", 0, "", true},
+        {"cat p.pid | exec \"$0\" /dev/stdin", 0, "", true},
+        {"{ echo junk; cat p.pid; } | exec \"$0\" -", 0,
+         "<stdin>:1: warning: line before the first section header is ignored\n", true},
+        {"exec \"$0\" - </dev/null", 2, notAStream, false},
+        {"exec \"$0\" - <.", 2, "Error: Interface file <stdin> is wrong: Is a directory\n", false},
+        {"exec \"$0\" - <&-", 2, notAStream, false},  // a placeholder stands for it
+        // Standard input that is the project file the run writes: kept as it is.
+        {"cp kept.pid ifc/Alpha.pid && exec \"$0\" --list - <ifc/Alpha.pid", 0, ignored, false},
+        {"exec \"$0\" -q - <ifc/Alpha.pid", 0,
+         ignored +
+             "<stdin>:9: warning: ifc\\Alpha.pid is kept as it is: it is the project file read, "
+             "and writing it would drop the lines that were ignored, this one first\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::filesystem::remove_all(dir / "src");
+        ProgramResult result = RunScript(dir, c.script);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(testing_support::PathExists(dir / "src/GVarnokAlphaServer.cpp"), c.writes);
+    }
+    EXPECT_EQ(testing_support::ReadBytes(dir / "ifc/Alpha.pid"), kept);
 }
 
 // Names and paths come from the project file: on a terminal their control

@@ -134,7 +134,8 @@ TEST_F(Cli, AProjectFileThatCannotBeOpenedForReadingIsRefusedWithTheReason) {
 TEST_F(Cli, ADeviceIsNotAProjectFile) {
     ProgramResult result = Run({"NUL"});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err, "Error: Interface file NUL is wrong: not a regular file\n");
+    EXPECT_EQ(result.err,
+              "Error: Interface file NUL is wrong: neither a regular file nor a pipe\n");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{});
 }

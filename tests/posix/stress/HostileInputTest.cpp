@@ -292,13 +292,14 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
          2,
          {"Error: Interface file dir.pid is wrong"},
          nullptr},
-        {"a FIFO as the project file",
+        // A pipe is read as a stream, never waited on: with no writer it is empty.
+        {"a FIFO that nobody writes to as the project file",
          [](const TempDir& dir) {
              EXPECT_EQ(::mkfifo((dir / "fifo.pid").c_str(), 0600), 0);
              return std::vector<std::string>{"fifo.pid"};
          },
          2,
-         {"Error: Interface file fifo.pid is wrong"},
+         {"Error: Server name is empty!"},
          nullptr},
         {"/dev/zero as the project file",
          [](const TempDir&) { return std::vector<std::string>{"/dev/zero"}; },
