@@ -1,9 +1,8 @@
 #include "cli/NameCheck.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstdint>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "generator/Banner.h"
@@ -11,17 +10,18 @@
 
 namespace {
 
+// In byte order, for the binary search.
 constexpr std::string_view kKeywords[] = {
     "alignas",       "alignof",     "and",
     "and_eq",        "asm",         "auto",
     "bitand",        "bitor",       "bool",
     "break",         "case",        "catch",
-    "char",          "char8_t",     "char16_t",
-    "char32_t",      "class",       "compl",
-    "concept",       "const",       "consteval",
-    "constexpr",     "constinit",   "const_cast",
-    "continue",      "co_await",    "co_return",
-    "co_yield",      "decltype",    "default",
+    "char",          "char16_t",    "char32_t",
+    "char8_t",       "class",       "co_await",
+    "co_return",     "co_yield",    "compl",
+    "concept",       "const",       "const_cast",
+    "consteval",     "constexpr",   "constinit",
+    "continue",      "decltype",    "default",
     "delete",        "do",          "double",
     "dynamic_cast",  "else",        "enum",
     "explicit",      "export",      "extern",
@@ -44,6 +44,7 @@ constexpr std::string_view kKeywords[] = {
     "volatile",      "wchar_t",     "while",
     "xor",           "xor_eq",
 };
+static_assert(std::is_sorted(std::begin(kKeywords), std::end(kKeywords)));
 
 bool IsAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -80,8 +81,42 @@ bool IsCppIdentifier(const std::string& name) {
 }
 
 bool IsCppKeyword(const std::string& name) {
-    return std::find(std::begin(kKeywords), std::end(kKeywords), name) != std::end(kKeywords);
+    return std::binary_search(std::begin(kKeywords), std::end(kKeywords), std::string_view(name));
 }
+
+namespace {
+
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Two names give the same identifier when they are the same in upper case.
+std::uint64_t UpperHash(const std::string& name) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (char c : name)
+        hash = (hash ^ static_cast<unsigned char>(Upper(c))) * 1099511628211ull;
+    // FNV mixes upwards only: names that differ at the end would share their
+    // low bits, which pick the slot. A final mix spreads them.
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    return hash;
+}
+
+void Prefetch(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+bool SameInUpperCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return Upper(x) == Upper(y); });
+}
+
+}  // namespace
 
 std::vector<std::string> CheckNames(const CWizard& wizard) {
     std::vector<std::string> problems;
@@ -92,53 +127,54 @@ std::vector<std::string> CheckNames(const CWizard& wizard) {
         const std::string* name;
     };
     std::vector<Item> items;
+    items.reserve(wizard.Methods.Items().size() + wizard.Events.Items().size());
     for (const CInterfaceItem& method : wizard.Methods.Items())
         items.push_back({"method", &method.Name});
     for (const CInterfaceItem& event : wizard.Events.Items())
         items.push_back({"event", &event.Name});
 
-    // Problems keyed by item and kind, so that they come out in list order.
-    std::vector<std::pair<std::size_t, std::string>> found;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        std::vector<std::string> own;
-        CheckName(own, items[i].what, *items[i].name);
-        for (std::string& problem : own)
-            found.emplace_back(2 * i, std::move(problem));
-    }
-
     // Both enumerations share one scope, so their identifiers must all differ.
-    // Compared by hash first: a table of every identifier would cost more than
-    // the model for a large project.
-    auto identifier = [&](std::size_t i) { return "ID_" + UpperCase(*items[i].name); };
+    // An open-addressed table, each slot the first item of an identifier and
+    // the high half of its hash, so that a probe rarely reads a name: no
+    // identifier is made unless one is reported. The hashes come first, in
+    // one pass, so that the lookups do not wait on each other.
+    std::vector<std::uint64_t> hashes(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        hashes[i] = UpperHash(*items[i].name);
+    std::size_t slots = 16;
+    while (slots < 2 * items.size())
+        slots *= 2;
+    constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+    constexpr std::uint64_t kTag = 0xffffffff00000000ull;
+    std::vector<std::uint64_t> table(slots, kEmpty);
     auto owner = [&](std::size_t i) {
         return platform::Format("%s \"%s\"", items[i].what, Shown(*items[i].name));
     };
-    std::vector<std::pair<std::size_t, std::size_t>> hashes;
-    hashes.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        hashes.emplace_back(std::hash<std::string>{}(identifier(i)), i);
-    std::sort(hashes.begin(), hashes.end());
-    for (std::size_t group = 0; group < hashes.size();) {
-        std::size_t end = group;
-        while (end < hashes.size() && hashes[end].first == hashes[group].first)
-            ++end;
-        for (std::size_t j = group + 1; j < end; ++j) {
-            const std::string later = identifier(hashes[j].second);
-            for (std::size_t k = group; k < j; ++k) {
-                if (identifier(hashes[k].second) != later)
-                    continue;
-                found.emplace_back(
-                    2 * hashes[j].second + 1,
-                    platform::Format("%s is generated for both %s and %s", Shown(later),
-                                     owner(hashes[k].second), owner(hashes[j].second)));
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        // A large table is mostly outside the caches: its slots are asked for
+        // ahead of their turn.
+        if (i + kAhead < items.size())
+            Prefetch(&table[static_cast<std::size_t>(hashes[i + kAhead]) & (slots - 1)]);
+        const std::string& name = *items[i].name;
+        CheckName(problems, items[i].what, name);
+        const std::uint64_t tag = hashes[i] & kTag;
+        std::size_t slot = static_cast<std::size_t>(hashes[i]) & (slots - 1);
+        std::size_t first = items.size();
+        for (; table[slot] != kEmpty; slot = (slot + 1) & (slots - 1)) {
+            const std::size_t other = static_cast<std::size_t>(table[slot] & ~kTag);
+            if ((table[slot] & kTag) == tag && SameInUpperCase(*items[other].name, name)) {
+                first = other;
                 break;
             }
         }
-        group = end;
+        if (first == items.size()) {
+            table[slot] = tag | i;
+            continue;
+        }
+        problems.push_back(platform::Format("%s is generated for both %s and %s",
+                                            Shown("ID_" + UpperCase(name)), owner(first),
+                                            owner(i)));
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [order, problem] : found)
-        problems.push_back(std::move(problem));
     return problems;
 }

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST(NameCheck, IdentifiersAndKeywords) {
     struct Case {
         const char* name;
         bool identifier;
         bool keyword;
     } cases[] = {
-        {"Open", true, false},   {"_x1", true, false},  {"1st", false, false},
-        {"", false, false},      {"a b", false, false}, {"\xe9t\xe9", false, false},
-        {"delete", true, true},  {"class", true, true}, {"co_await", true, true},
-        {"Delete", true, false},
+        {"Open", true, false},   {"_x1", true, false},     {"1st", false, false},
+        {"", false, false},      {"a b", false, false},    {"\xe9t\xe9", false, false},
+        {"delete", true, true},  {"class", true, true},    {"co_await", true, true},
+        {"Delete", true, false}, {"alignas", true, true},  {"xor_eq", true, true},
+        {"char8_t", true, true}, {"xor_eqs", true, false}, {"alignA", true, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsCppIdentifier(c.name), c.identifier) << c.name;
@@ -40,4 +44,23 @@ TEST(NameCheck, ReportsBadNamesAndCollidingIdentifiers) {
     wizard.Methods.Add({"Open", ""});
     wizard.Events.Add({"Opened", ""});
     EXPECT_TRUE(CheckNames(wizard).empty());
+}
+
+TEST(NameCheck, EveryLaterNameOfAnIdentifierIsReportedAgainstTheFirst) {
+    // Enough names that the table probes past collisions and wraps around.
+    CWizard wizard;
+    wizard.Reset();
+    wizard.Server = "S";
+    for (int i = 0; i < 5000; ++i)
+        wizard.Methods.Add({"m" + std::to_string(i), ""});
+    wizard.Events.Add({"M4999", ""});
+    wizard.Events.Add({"e", ""});
+    wizard.Events.Add({"m4999", ""});
+    wizard.Events.Add({"M0", ""});
+    EXPECT_EQ(CheckNames(wizard),
+              (std::vector<std::string>{
+                  "ID_M4999 is generated for both method \"m4999\" and event \"M4999\"",
+                  "ID_M4999 is generated for both method \"m4999\" and event \"m4999\"",
+                  "ID_M0 is generated for both method \"m0\" and event \"M0\"",
+              }));
 }
