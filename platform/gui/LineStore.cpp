@@ -20,8 +20,13 @@ void CLineStore::Clear() {
 }
 
 void CLineStore::CloseLastBlock() {
-    if (!m_blocks.empty())
-        m_blocks.back().starts.shrink_to_fit();
+    if (m_blocks.empty())
+        return;
+    Block& block = m_blocks.back();
+    block.starts.shrink_to_fit();
+    // Left mostly empty by a line too long for it: the room goes back.
+    if (block.bytes.size() < block.bytes.capacity() / 2)
+        block.bytes.shrink_to_fit();
 }
 
 void CLineStore::Append(std::string_view line) {

@@ -15,6 +15,7 @@ class CLineStore {
     void Clear();
     void Append(std::string_view line);
     size_t Count() const { return m_count; }
+    // Good until the next Append.
     std::string_view Line(size_t index) const;
     // The bytes of all lines, one after another.
     size_t Bytes() const { return m_bytes; }

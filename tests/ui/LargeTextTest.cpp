@@ -1,0 +1,274 @@
+// The line-drawn text boxes with texts of any size: the Structures box gives
+// back the bytes it was given, takes its text in pieces and is edited by
+// lines; the viewer's store of lines; both read by assistive tools.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+#include "platform/gui/LineStore.h"
+#include "platform/gui/TextEditor.h"
+#include "platform/gui/TextEncoding.h"
+#include "platform/gui/TextViewer.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/UiSupport.h"
+
+using testing_support::TempDir;
+
+namespace {
+
+using Position = gui::CTextViewer::Position;
+
+gui::CTextEditor* StructuresBox(ProgramSession& session) {
+    auto* box =
+        dynamic_cast<gui::CTextEditor*>(session.ShowPage<CStructures>(2).GetDlgItem(1006).m_hWnd);
+    EXPECT_NE(box, nullptr);
+    return box;
+}
+
+// A sheet of a project with this structures text, in this encoding, its Structures page shown.
+gui::CTextEditor* ShowStructures(ProgramSession& session, const std::string& text,
+                                 gui::TextEncoding encoding) {
+    session.New();
+    session.Model().Structures = text;
+    gui::SetTextEncoding(session.Sheet(), encoding);
+    return StructuresBox(session);
+}
+
+std::string TakeText(gui::CTextEditor* box) {
+    std::string bytes;
+    char32_t refused = 0;
+    EXPECT_TRUE(box->Text(bytes, &refused))
+        << "refused U+" << std::hex << static_cast<unsigned>(refused);
+    return bytes;
+}
+
+void Type(QWidget* box, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(box, &press);
+}
+
+std::string LargeText(size_t bytes) {
+    std::string text;
+    for (int i = 0; text.size() < bytes; ++i)
+        text +=
+            "typedef struct { int a" + std::to_string(i) + "; } T" + std::to_string(i) + ";\r\n";
+    return text;
+}
+
+}  // namespace
+
+TEST(LargeText, StructuresTextsComeBackAsTheirBytesWhileUnchanged) {
+    struct Case {
+        const char* what;
+        std::string text;
+        gui::TextEncoding encoding;
+        int lines;
+    };
+    const Case cases[] = {
+        {"empty", "", gui::TextEncoding::Utf8, 1},
+        {"one line without an end", "struct A;", gui::TextEncoding::Utf8, 1},
+        {"a line end at the end", "struct A;\r\n", gui::TextEncoding::Utf8, 2},
+        {"a lone LF", "a\nb", gui::TextEncoding::Utf8, 2},
+        {"a lone CR", "a\rb", gui::TextEncoding::Utf8, 1},
+        {"CR CR LF", "\r\r\n", gui::TextEncoding::Utf8, 2},
+        {"bytes that are not UTF-8", "\xFF\xFE\r\n\xC3", gui::TextEncoding::Utf8, 2},
+        {"Windows-1252", "caf\xE9 \x80\x81\r\n\x9D", gui::TextEncoding::Windows1252, 2},
+        {"a paragraph separator", "a\xE2\x80\xA9z", gui::TextEncoding::Utf8, 1},
+        {"NUL bytes", std::string("a\0b\r\n\0", 6), gui::TextEncoding::Utf8, 2},
+        {"filled in many pieces", LargeText(3u << 20), gui::TextEncoding::Utf8, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramSession session;
+        gui::CTextEditor* box = ShowStructures(session, c.text, c.encoding);
+        ASSERT_NE(box, nullptr);
+        box->FinishFilling();
+        if (c.lines >= 0)
+            EXPECT_EQ(box->LineCount(), c.lines);
+        EXPECT_TRUE(TakeText(box) == c.text);
+        EXPECT_TRUE(session.Sheet()->m_Structures.GetDlgItemText(1006) == c.text);
+    }
+}
+
+TEST(LargeText, ALoneCrShowsAsASignAndChangedTextsGoBackLineByLine) {
+    struct Case {
+        const char* what;
+        std::string text;
+        gui::TextEncoding encoding;
+        QString shownFirst;
+        std::string afterTypingX;
+    };
+    const Case cases[] = {
+        {"a lone CR", "a\rb\r\nc", gui::TextEncoding::Utf8,
+         QString::fromUtf8("a\xE2\x90\x8D"
+                           "b"),
+         "xa\rb\r\nc"},
+        // As the toolkit's box gave it back: every line end becomes CR LF once changed.
+        {"a lone LF", "a\nb", gui::TextEncoding::Utf8, "a", "xa\r\nb"},
+        {"not UTF-8",
+         "\xFF"
+         "a",
+         gui::TextEncoding::Utf8,
+         QString::fromUtf8("\xEF\xBF\xBD"
+                           "a"),
+         "x\xEF\xBF\xBD"
+         "a"},
+        {"Windows-1252", "\x80", gui::TextEncoding::Windows1252, QString::fromUtf8("\xE2\x82\xAC"),
+         "x\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramSession session;
+        gui::CTextEditor* box = ShowStructures(session, c.text, c.encoding);
+        Pump();
+        EXPECT_EQ(box->ShownLine(0), c.shownFirst);
+        box->SetSelection(Position{}, Position{});
+        Type(box, "x");
+        EXPECT_TRUE(TakeText(box) == c.afterTypingX);
+        // Taken away again, the text is the one given, byte for byte.
+        QTest::keyClick(box, Qt::Key_Backspace);
+        EXPECT_TRUE(TakeText(box) == c.text);
+    }
+}
+
+TEST(LargeText, EditingKeysUndoAndTheClipboard) {
+    ProgramSession session;
+    gui::CTextEditor* box =
+        ShowStructures(session, "struct A;\r\nstruct B;", gui::TextEncoding::Utf8);
+    Pump();
+    // End of the first line, Enter, a new line typed.
+    box->SetSelection(Position{0, 9}, Position{0, 9});
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, "int x;");
+    EXPECT_EQ(TakeText(box), "struct A;\r\nint x;\r\nstruct B;");
+    EXPECT_NE(session.Sheet(), nullptr) << "Enter stays in the box";
+    // Backspace at a line's start joins it to the one before; Delete at an end joins the next.
+    box->SetSelection(Position{1, 0}, Position{1, 0});
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(TakeText(box), "struct A;int x;\r\nstruct B;");
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(TakeText(box), "struct A;int x;struct B;");
+    // Undo goes back a step at a time, the typing in one; Redo forward again.
+    box->Undo();
+    box->Undo();
+    EXPECT_EQ(TakeText(box), "struct A;\r\nint x;\r\nstruct B;");
+    box->Undo();
+    box->Undo();
+    EXPECT_EQ(TakeText(box), "struct A;\r\nstruct B;");
+    box->Redo();
+    EXPECT_EQ(TakeText(box), "struct A;\r\n\r\nstruct B;");
+    // A selection over lines, cut and pasted back elsewhere.
+    box->SetSelection(Position{0, 6}, Position{2, 6});
+    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(TakeText(box), "struct B;");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), " A;\n\nstruct");
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(TakeText(box), "struct B; A;\r\n\r\nstruct");
+    EXPECT_EQ(box->Cursor(), (Position{2, 6}));
+    // Arrows keep to the column; Shift extends the selection.
+    QTest::keyClick(box, Qt::Key_Up);
+    QTest::keyClick(box, Qt::Key_Up);
+    QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(box->SelectedText(), "struct");
+}
+
+TEST(LargeText, ALargeTextComesInPiecesAndRunTakesItWhole) {
+    TempDir dir;
+    const std::string text = LargeText(64u << 20);
+    ProgramSession session;
+    gui::CTextEditor* box = ShowStructures(session, text, gui::TextEncoding::Utf8);
+    auto& general = session.ShowPage<CGeneral>(0);
+    general.SetDlgItemText(1000, "Large");
+    general.SetDlgItemText(1001, dir / "inc");
+    general.SetDlgItemText(1002, dir / "src");
+    general.SetDlgItemText(1005, dir / "ifc");
+    ASSERT_TRUE(box->IsFilling()) << "the page shows before the whole text is in";
+    EXPECT_GT(box->LineCount(), 20);
+    // A line typed meanwhile, into the first line; more lines keep coming after it.
+    box->SetSelection(Position{}, Position{});
+    Type(box, "/* x */");
+    QApplication::processEvents();
+    ASSERT_TRUE(box->IsFilling());
+    box->Undo();
+    // Run while the rest is still coming in: the model gets all of it.
+    QTest::mouseClick(session.Sheet()->m_pRunButton, Qt::LeftButton);
+    Pump();
+    EXPECT_EQ(session.Sheet(), nullptr);
+    EXPECT_TRUE(session.Model().Structures == text);
+}
+
+TEST(LargeText, LinesKeepTheirBytesAcrossBlocks) {
+    gui::CLineStore store;
+    std::vector<std::string> lines = {"", "short", std::string(5u << 20, 'h'), "", "after"};
+    for (int i = 0; i < 300000; ++i)
+        lines.push_back("line " + std::to_string(i));
+    for (const std::string& line : lines)
+        store.Append(line);
+    ASSERT_EQ(store.Count(), lines.size());
+    size_t bytes = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        bytes += lines[i].size();
+        ASSERT_EQ(store.Line(i), lines[i]) << "line " << i;
+    }
+    // Asked for out of order too.
+    EXPECT_EQ(store.Line(3), "");
+    EXPECT_EQ(store.Line(lines.size() - 1), lines.back());
+    EXPECT_EQ(store.Line(2).size(), 5u << 20);
+    EXPECT_EQ(store.Line(lines.size()), "");
+    EXPECT_EQ(store.Bytes(), bytes);
+    std::string whole;
+    store.ForEachBlock([&](std::string_view block) { whole.append(block); });
+    EXPECT_EQ(whole.size(), bytes);
+    // Little more than the bytes and 4 per line.
+    EXPECT_LT(store.Capacity(), bytes + 4 * lines.size() + (size_t{4} << 20) + 65536);
+}
+
+TEST(LargeText, AssistiveToolsReadTheViewerByItsFileAndEditTheStructures) {
+    TempDir dir;
+    const std::string path = dir / "shown.txt";
+    testing_support::WriteBytes(path, "first line\r\ncaf\xC3\xA9 au lait\r\nlast");
+    ProgramSession session;
+    session.Main().ShowOutputFiles({path}, gui::TextEncoding::Utf8);
+    auto* viewer = dynamic_cast<gui::CTextViewer*>(session.Main().GetDlgItem(1006).m_hWnd);
+    ASSERT_NE(viewer, nullptr);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(viewer);
+    ASSERT_NE(read, nullptr);
+    QTest::mouseClick(session.Main().GetDlgItem(3).m_hWnd, Qt::LeftButton);
+    while (session.Main().IsViewerLoading())
+        QApplication::processEvents();
+    EXPECT_EQ(read->role(), QAccessible::EditableText);
+    EXPECT_TRUE(read->state().readOnly);
+    EXPECT_EQ(read->text(QAccessible::Name), "shown.txt");
+    EXPECT_EQ(read->editableTextInterface(), nullptr);
+    QAccessibleTextInterface* text = read->textInterface();
+    ASSERT_NE(text, nullptr);
+    const QString whole = QString::fromUtf8("first line\ncaf\xC3\xA9 au lait\nlast");
+    EXPECT_EQ(text->characterCount(), whole.size());
+    EXPECT_EQ(text->text(0, text->characterCount()), whole);
+    int start = 0;
+    int end = 0;
+    EXPECT_EQ(text->textAtOffset(13, QAccessible::LineBoundary, &start, &end),
+              QString::fromUtf8("caf\xC3\xA9 au lait\n"));
+    EXPECT_EQ(start, 11);
+    EXPECT_EQ(text->textAtOffset(17, QAccessible::WordBoundary, &start, &end), "au");
+    EXPECT_EQ(text->textAfterOffset(13, QAccessible::LineBoundary, &start, &end), "last");
+    EXPECT_EQ(text->textBeforeOffset(13, QAccessible::LineBoundary, &start, &end), "first line\n");
+    text->setSelection(0, 11, 15);
+    EXPECT_EQ(viewer->SelectedText(), QString::fromUtf8("caf\xC3\xA9"));
+
+    session.New();
+    session.Model().Structures = "struct A;";
+    gui::CTextEditor* box = StructuresBox(session);
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(edit->state().readOnly);
+    ASSERT_NE(edit->editableTextInterface(), nullptr);
+    edit->editableTextInterface()->insertText(9, "\nstruct B;");
+    EXPECT_EQ(TakeText(box), "struct A;\r\nstruct B;");
+    EXPECT_EQ(edit->textInterface()->characterCount(), 19);
+}
