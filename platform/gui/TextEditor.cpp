@@ -2,10 +2,12 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <algorithm>
@@ -317,6 +319,32 @@ void CTextEditor::Redo() {
     SetSelection(change.cursorAfter, change.cursorAfter);
     Flush();
     EnsureVisible(m_cursor);
+}
+
+void CTextEditor::contextMenuEvent(QContextMenuEvent* event) {
+    const bool selected = m_anchor != m_cursor;
+    const auto cut = [this] {
+        QGuiApplication::clipboard()->setText(SelectedText());
+        Replace(SelectionStart(), SelectionEnd(), QString(), false);
+    };
+    const auto paste = [this] {
+        Replace(SelectionStart(), SelectionEnd(), QGuiApplication::clipboard()->text(), false);
+    };
+    const auto erase = [this] { Replace(SelectionStart(), SelectionEnd(), QString(), false); };
+    const auto copy = [this] { QGuiApplication::clipboard()->setText(SelectedText()); };
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("&Undo"), this, [this] { Undo(); })->setEnabled(m_done > 0);
+    menu.addAction(QStringLiteral("&Redo"), this, [this] { Redo(); })
+        ->setEnabled(m_done < m_changes.size());
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Cu&t"), this, cut)->setEnabled(selected);
+    menu.addAction(QStringLiteral("&Copy"), this, copy)->setEnabled(selected);
+    menu.addAction(QStringLiteral("&Paste"), this, paste)
+        ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+    menu.addAction(QStringLiteral("Delete"), this, erase)->setEnabled(selected);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Select &All"), this, [this] { SelectAll(); });
+    menu.exec(event->globalPos());
 }
 
 void CTextEditor::SelectionChanged() {

@@ -49,6 +49,7 @@ class CTextEditor : public CTextViewer {
     void focusOutEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     bool CaretShown() const override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void SelectionChanged() override;
     int ShownLength(int index) const override;
 

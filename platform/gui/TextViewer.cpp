@@ -2,8 +2,10 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -309,7 +311,48 @@ void CTextViewer::mousePressEvent(QMouseEvent* event) {
 void CTextViewer::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton))
         return QAbstractScrollArea::mouseMoveEvent(event);
-    SetSelection(m_anchor, PositionAt(event->position().toPoint()));
+    // Dragged past the top or bottom: the text scrolls to follow.
+    QPoint point = event->position().toPoint();
+    QScrollBar* lines = verticalScrollBar();
+    if (point.y() < 0)
+        lines->setValue(lines->value() - 1);
+    else if (point.y() >= viewport()->height())
+        lines->setValue(lines->value() + 1);
+    point.setY(std::clamp(point.y(), 0, std::max(0, viewport()->height() - 1)));
+    SetSelection(m_anchor, PositionAt(point));
+    EnsureVisible(m_cursor);
+}
+
+void CTextViewer::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mouseDoubleClickEvent(event);
+    // The word under the pointer, as the toolkit's boxes select it.
+    const Position at = PositionAt(event->position().toPoint());
+    const QString line = ShownLine(at.line);
+    const auto word = [&](int i) { return line[i].isLetterOrNumber() || line[i] == QChar('_'); };
+    int start = at.column;
+    int end = at.column;
+    if (end < line.size() && word(end)) {
+        while (start > 0 && word(start - 1))
+            --start;
+        while (end < line.size() && word(end))
+            ++end;
+    } else if (end < line.size()) {
+        ++end;
+    }
+    SetSelection(Position{at.line, start}, Position{at.line, end});
+}
+
+void CTextViewer::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QStringLiteral("&Copy"), this, [this] {
+        QGuiApplication::clipboard()->setText(SelectedText());
+    });
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(m_anchor != m_cursor);
+    menu.addAction(QStringLiteral("Select &All"), this, [this] { SelectAll(); })
+        ->setShortcut(QKeySequence::SelectAll);
+    menu.exec(event->globalPos());
 }
 
 void CTextViewer::SelectAll() {

@@ -73,6 +73,8 @@ class CTextViewer : public QAbstractScrollArea {
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
     int LineHeight() const;
     int VisibleLineCount() const;
