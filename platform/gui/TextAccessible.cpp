@@ -76,18 +76,8 @@ class CTextAccessible : public QAccessibleWidget,
 
     // Text.
     QString text(int start, int end) const override {
-        const Position from = Box()->PositionOf(start);
-        const Position to = Box()->PositionOf(std::max(start, end));
-        QString text;
-        for (int i = from.line; i <= to.line; ++i) {
-            const QString line = Box()->ShownLine(i);
-            const int first = i == from.line ? from.column : 0;
-            const int last = i == to.line ? to.column : static_cast<int>(line.size());
-            text += line.mid(first, std::max(0, last - first));
-            if (i < to.line)
-                text += QChar('\n');
-        }
-        return text;
+        return Box()->TextBetween(Box()->PositionOf(start),
+                                  Box()->PositionOf(std::max(start, end)));
     }
     int characterCount() const override { return Clamp(Box()->CharacterCount()); }
 

@@ -252,12 +252,16 @@ void CTextEditor::Replace(Position from, Position to, const QString& text, bool 
     to = Clamped(to);
     if (to < from)
         std::swap(from, to);
+    // What assistive tools are told: where, what went and what came.
+    const bool told = QAccessible::isActive();
+    const long long offset = told ? OffsetOf(from) : 0;
+    const QString removed = told ? TextBetween(from, to) : QString();
     if (typing && m_bTyping && m_done == m_changes.size() && m_done > 0 && from == to &&
         from == m_cursor) {
         Change& last = m_changes.back();
         const std::uint32_t line = m_order[static_cast<size_t>(from.line)];
         if (last.inserted.size() == 1 && last.inserted[0] == line && last.cursorAfter == from &&
-            !text.contains(QChar('\n'))) {
+            SplitLines(text).size() == 1) {
             // One more character typed into the same line: the same change.
             m_edited[line & ~kEdited].insert(from.column, text);
             last.cursorAfter.column += static_cast<int>(text.size());
@@ -267,6 +271,8 @@ void CTextEditor::Replace(Position from, Position to, const QString& text, bool 
             m_bTyping = true;
             Flush();
             EnsureVisible(m_cursor);
+            if (told)
+                TellChange(offset, removed, text);
             return;
         }
     }
@@ -295,9 +301,19 @@ void CTextEditor::Replace(Position from, Position to, const QString& text, bool 
     m_goalX = -1;
     Flush();
     EnsureVisible(m_cursor);
-    if (QAccessible::isActive()) {
-        QAccessibleEvent changed(this, QAccessible::TextUpdated);
-        QAccessible::updateAccessibility(&changed);
+    if (told)
+        TellChange(offset, removed, text);
+}
+
+void CTextEditor::TellChange(long long offset, const QString& removed, const QString& inserted) {
+    const int at = static_cast<int>(std::min<long long>(offset, 0x7FFFFFFF));
+    if (!removed.isEmpty()) {
+        QAccessibleTextRemoveEvent event(this, at, removed);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (!inserted.isEmpty()) {
+        QAccessibleTextInsertEvent event(this, at, inserted);
+        QAccessible::updateAccessibility(&event);
     }
 }
 

@@ -71,6 +71,7 @@ class CTextEditor : public CTextViewer {
     QString GivenShown(size_t index) const;
     bool Unchanged() const;
     void Replace(Position from, Position to, const QString& text, bool typing);
+    void TellChange(long long offset, const QString& removed, const QString& inserted);
     void Splice(int first, size_t count, const std::vector<std::uint32_t>& lines);
     void MoveTo(Position position, bool select, bool keepColumn = false);
     Position Clamped(Position position) const;

@@ -361,8 +361,10 @@ void CTextViewer::SelectAll() {
 }
 
 QString CTextViewer::SelectedText() const {
-    const Position from = SelectionStart();
-    const Position to = SelectionEnd();
+    return TextBetween(SelectionStart(), SelectionEnd());
+}
+
+QString CTextViewer::TextBetween(Position from, Position to) const {
     QString text;
     for (int i = from.line; i <= to.line && i < LineCount(); ++i) {
         const QString line = ShownLine(i);

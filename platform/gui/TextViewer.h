@@ -49,6 +49,8 @@ class CTextViewer : public QAbstractScrollArea {
     // The selection, from the mouse or Ctrl+A; Ctrl+C copies it.
     void SelectAll();
     QString SelectedText() const;
+    // The text from one place to another, '\n' between lines.
+    QString TextBetween(Position from, Position to) const;
     Position SelectionStart() const { return std::min(m_anchor, m_cursor); }
     Position SelectionEnd() const { return std::max(m_anchor, m_cursor); }
     Position Cursor() const { return m_cursor; }

@@ -269,6 +269,8 @@ TEST(LargeText, AssistiveToolsReadTheViewerByItsFileAndEditTheStructures) {
     EXPECT_FALSE(edit->state().readOnly);
     ASSERT_NE(edit->editableTextInterface(), nullptr);
     edit->editableTextInterface()->insertText(9, "\nstruct B;");
-    EXPECT_EQ(TakeText(box), "struct A;\r\nstruct B;");
+    edit->editableTextInterface()->deleteText(0, 6);
+    EXPECT_EQ(TakeText(box), " A;\r\nstruct B;");
+    edit->editableTextInterface()->insertText(0, "struct");
     EXPECT_EQ(edit->textInterface()->characterCount(), 19);
 }
