@@ -7,7 +7,8 @@ namespace gui {
 
 namespace {
 
-constexpr size_t kBlockSize = size_t{4} << 20;
+// Small enough that the last block's spare room is little beside a file of a few megabytes.
+constexpr size_t kBlockSize = size_t{1} << 20;
 
 }  // namespace
 

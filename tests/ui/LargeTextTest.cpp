@@ -204,7 +204,13 @@ TEST(LargeText, ALargeTextComesInPiecesAndRunTakesItWhole) {
 
 TEST(LargeText, LinesKeepTheirBytesAcrossBlocks) {
     gui::CLineStore store;
-    std::vector<std::string> lines = {"", "short", std::string(5u << 20, 'h'), "", "after"};
+    // Lines longer than a block between short ones, then many short ones.
+    std::vector<std::string> lines = {""};
+    for (int i = 0; i < 8; ++i) {
+        lines.push_back("short");
+        lines.push_back(std::string((2u << 20) + i, static_cast<char>('a' + i)));
+        lines.push_back("");
+    }
     for (int i = 0; i < 300000; ++i)
         lines.push_back("line " + std::to_string(i));
     for (const std::string& line : lines)
@@ -218,14 +224,14 @@ TEST(LargeText, LinesKeepTheirBytesAcrossBlocks) {
     // Asked for out of order too.
     EXPECT_EQ(store.Line(3), "");
     EXPECT_EQ(store.Line(lines.size() - 1), lines.back());
-    EXPECT_EQ(store.Line(2).size(), 5u << 20);
+    EXPECT_EQ(store.Line(2).size(), 2u << 20);
     EXPECT_EQ(store.Line(lines.size()), "");
     EXPECT_EQ(store.Bytes(), bytes);
     std::string whole;
     store.ForEachBlock([&](std::string_view block) { whole.append(block); });
     EXPECT_EQ(whole.size(), bytes);
-    // Little more than the bytes and 4 per line.
-    EXPECT_LT(store.Capacity(), bytes + 4 * lines.size() + (size_t{4} << 20) + 65536);
+    // Little more than the bytes and 4 per line: no block is left mostly empty.
+    EXPECT_LT(store.Capacity(), bytes + 4 * lines.size() + (size_t{2} << 20));
 }
 
 TEST(LargeText, AssistiveToolsReadTheViewerByItsFileAndEditTheStructures) {
