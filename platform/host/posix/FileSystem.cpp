@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -34,24 +36,22 @@ int Descriptor(FileHandle file) {
     return static_cast<int>(file.Value());
 }
 
-// The permission bits a new file does not get.
-mode_t CreationMask() {
-    // Setting the mask is the only other way to read it, and for that moment
-    // every thread would create files with none.
-    int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        char status[4096];
-        ssize_t got = ::read(fd, status, sizeof status - 1);
-        ::close(fd);
-        if (got > 0) {
-            status[got] = '\0';
-            if (const char* line = std::strstr(status, "\nUmask:"))
-                return static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8) & 0777);
-        }
+// Fills the trailing XXXXXX of a name pattern: random letters and digits,
+// from a seed taken once and a count, so no two calls give the same name.
+void FillUniqueName(char* name, std::size_t size) {
+    static const std::uint64_t seed = [] {
+        std::uint64_t value = 0;
+        if (::getentropy(&value, sizeof value) != 0)
+            value = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15u;
+        return value;
+    }();
+    static std::atomic<std::uint64_t> count{0};
+    std::uint64_t value = (seed ^ (count.fetch_add(1) * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u;
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (std::size_t i = size - 6; i < size; ++i) {
+        name[i] = kLetters[value % 62];
+        value /= 62;
     }
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
 }
 
 // What a reader takes: a regular file, or a pipe or socket where streams
@@ -125,7 +125,7 @@ class PosixFileSystem final : public FileSystem {
             return errno == ENOENT || errno == ENOTDIR ? Result() : FromErrno();
         status.exists = true;
         status.symbolicLink = S_ISLNK(st.st_mode);
-        status.ownedByUserOrRoot = st.st_uid == ::geteuid() || st.st_uid == 0;
+        status.ownedByUserOrRoot = st.st_uid == m_user || st.st_uid == 0;
         return Result();
     }
 
@@ -150,27 +150,35 @@ class PosixFileSystem final : public FileSystem {
                            std::string& temporaryPath) override {
         file = FileHandle();
         std::string path = JoinHostPath(directory, pattern);
-        std::vector<char> buffer(path.begin(), path.end());
-        buffer.push_back('\0');
-        int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
-        if (fd < 0)
-            return FromErrno();
-        temporaryPath.assign(buffer.data());
+        if (pattern.size() < 6 || pattern.compare(pattern.size() - 6, 6, "XXXXXX") != 0)
+            return HostFailure(EINVAL);
+        // A new file gets the permissions of any new file (the creation mask
+        // applies); a replacing one is closed to others until it has the
+        // replaced file's.
+        const mode_t created = kept != nullptr ? 0600 : 0666;
+        int fd = -1;
+        for (int attempt = 0; fd < 0; ++attempt) {
+            FillUniqueName(path.data(), path.size());
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, created);
+            if (fd < 0 && (errno != EEXIST || attempt == 100))
+                return FromErrno();
+        }
+        temporaryPath = path;
+        if (kept == nullptr) {
+            file = FileHandle(fd);
+            return Result();
+        }
         // The replaced file's owners where the process may give them (root
         // may; a user may keep a group of theirs): root's run must not take
         // another user's generated files from them. Otherwise the new file is
         // the user's own, as any file they write.
-        if (kept != nullptr) {
-            const auto owner = static_cast<uid_t>(kept->owner);
-            const auto group = static_cast<gid_t>(kept->group);
-            if (::fchown(fd, owner, group) != 0)
-                (void)::fchown(fd, static_cast<uid_t>(-1), group);
-        }
+        const auto owner = static_cast<uid_t>(kept->owner);
+        const auto group = static_cast<gid_t>(kept->group);
+        if (::fchown(fd, owner, group) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), group);
         // Set-id and sticky bits are not carried over: the new file is not
         // the one they were given to.
-        const mode_t permissions =
-            kept != nullptr ? static_cast<mode_t>(kept->bits & 0777) : 0666 & ~CreationMask();
-        if (::fchmod(fd, permissions) != 0) {
+        if (::fchmod(fd, static_cast<mode_t>(kept->bits & 0777)) != 0) {
             int error = errno;
             ::close(fd);
             ::unlink(temporaryPath.c_str());
@@ -297,7 +305,7 @@ class PosixFileSystem final : public FileSystem {
             if (fd < 0)
                 return FromErrno();
             struct stat st;
-            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != m_user) {
                 ::close(fd);
                 return HostFailure(EACCES);
             }
@@ -342,6 +350,7 @@ class PosixFileSystem final : public FileSystem {
                open.st_dev == named.st_dev && open.st_ino == named.st_ino;
     }
 
+    const uid_t m_user = ::geteuid();  // the program never changes it
     std::mutex m_lockFilesMutex;
     std::map<int, std::string> m_lockFiles;  // held lock descriptors and their files
 };
