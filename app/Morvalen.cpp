@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/MorvalenDlg.h"
+#include "app/RecentProjects.h"
 #include "app/ResourceIds.h"
 #include "app/Resources.h"
 #include "model/Wizard.h"
@@ -20,36 +21,62 @@ namespace {
 constexpr const char* kUsageLine = "usage: morvalen [PROJECT.pid | --help | --version]\n";
 
 constexpr const char* kHelp =
-    "Usage: morvalen [PROJECT.pid]\n"
+    "Usage: morvalen [QT-OPTIONS] [PROJECT.pid]\n"
     "       morvalen --help | --version\n"
     "\n"
     "Opens the wizard's main window. With PROJECT.pid the project is opened as\n"
     "File > Open does: the wizard shows it and the main window lists its files.\n"
+    "Qt's standard options (-style NAME, -platform NAME, -reverse, -display D ...)\n"
+    "may stand before the program's own.\n"
     "morvalen-gen generates from a project file without a window.\n";
 
-// Answers File > Open's file dialog with the command line's project file; the
-// other dialogs are the user's.
-class CStartProjectAnswer : public gui::DialogHost {
-  public:
-    CStartProjectAnswer(gui::DialogHost& next, std::string path)
-        : m_next(next), m_path(std::move(path)) {}
-
-    void MessageBox(QWidget* owner, const std::string& title, const std::string& text) override {
-        m_next.MessageBox(owner, title, text);
-    }
-    bool OpenFile(QWidget*, const gui::OpenFileRequest&, std::string& path) override {
-        path = m_path;
-        return true;
-    }
-    bool BrowseFolder(QWidget* owner, const gui::FolderRequest& request,
-                      std::string& path) override {
-        return m_next.BrowseFolder(owner, request, path);
-    }
-
-  private:
-    gui::DialogHost& m_next;
-    std::string m_path;
+// The toolkit's own options, which may stand before the program's: those that
+// take the next argument as their value, and those that take none. A value
+// may also follow "=" (-style=fusion); "--style" is "-style".
+constexpr std::string_view kToolkitOptionsWithValue[] = {
+    "platform",
+    "platformpluginpath",
+    "platformtheme",
+    "plugin",
+    "qwindowgeometry",
+    "qwindowicon",
+    "qwindowtitle",
+    "session",
+    "display",
+    "geometry",
+    "style",
+    "stylesheet",
+    "name",
+    "title",
+    "visual",
+    "fontengine",
+    "dialogs",
 };
+constexpr std::string_view kToolkitFlags[] = {
+    "reverse", "widgetcount", "sync", "nograb", "dograb", "testability", "qmljsdebugger",
+};
+
+// The option's name without its dashes and value, or "" when it is none of the toolkit's.
+std::string_view ToolkitOptionName(std::string_view argument) {
+    if (argument.size() < 2 || argument[0] != '-' || argument == "--")
+        return {};
+    argument.remove_prefix(argument.rfind("--", 0) == 0 ? 2 : 1);
+    return argument.substr(0, argument.find('='));
+}
+
+bool TakesValue(std::string_view name) {
+    for (std::string_view option : kToolkitOptionsWithValue)
+        if (option == name)
+            return true;
+    return false;
+}
+
+bool IsFlag(std::string_view name) {
+    for (std::string_view option : kToolkitFlags)
+        if (option == name)
+            return true;
+    return false;
+}
 
 }  // namespace
 
@@ -64,6 +91,37 @@ void InstallMessageBoxErrorSink() {
 }
 
 bool CMorvalenApp::ParseCommandLine(int argc, char** argv, int& exitCode) {
+    m_toolkitArguments.clear();
+    // The toolkit's options first; what follows is the program's own.
+    int next = 1;
+    while (next < argc) {
+        const std::string_view argument = argv[next];
+        const std::string_view name = ToolkitOptionName(argument);
+        const bool inlineValue = argument.find('=') != std::string_view::npos;
+        if (TakesValue(name)) {
+            if (inlineValue) {
+                m_toolkitArguments.emplace_back(argument);
+                next += 1;
+                continue;
+            }
+            if (next + 1 >= argc) {
+                std::fputs(kUsageLine, stderr);
+                exitCode = 2;
+                return false;
+            }
+            m_toolkitArguments.emplace_back(argument);
+            m_toolkitArguments.emplace_back(argv[next + 1]);
+            next += 2;
+        } else if (IsFlag(name) && (!inlineValue || name == "qmljsdebugger")) {
+            m_toolkitArguments.emplace_back(argument);
+            next += 1;
+        } else {
+            break;
+        }
+    }
+    // What remains, as if it were the whole command line.
+    argv += next - 1;
+    argc -= next - 1;
     const std::string_view first = argc > 1 ? argv[1] : "";
     if (argc == 2 && first == "--help") {
         std::fputs(kHelp, stdout);
@@ -93,9 +151,7 @@ void CMorvalenApp::OpenStartProject() {
     // The file dialog answers with a full path; so does the command line.
     const QString path =
         QFileInfo(QString::fromLocal8Bit(m_strStartProject.c_str())).absoluteFilePath();
-    CStartProjectAnswer answer(gui::Dialogs(), path.toLocal8Bit().toStdString());
-    platform::Scoped<gui::InstallDialogHost> dialogs(&answer);
-    g_pMainDlg->OnCommand(ID_FILE_OPEN_VK);
+    g_pMainDlg->OpenProject(path.toLocal8Bit().toStdString());
 }
 
 bool CMorvalenApp::InitInstance() {
@@ -103,6 +159,7 @@ bool CMorvalenApp::InitInstance() {
     InstallMessageBoxErrorSink();
     g_pWizard = new CWizard;
     auto* dlg = new CMorvalenDlg(nullptr);
+    dlg->SetRecentProjects(std::make_unique<CRecentProjects>(CRecentProjects::UserSettings()));
     m_pMainWnd = dlg;
     g_pMainDlg = dlg;
     // Once the main window is shown, as if the user had chosen File > Open.

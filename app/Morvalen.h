@@ -1,6 +1,7 @@
 #pragma once
 // The application object and the four values the whole program shares.
 #include <string>
+#include <vector>
 
 #include "platform/gui/WinApp.h"
 
@@ -15,9 +16,12 @@ class CMorvalenApp : public gui::CWinApp {
 
     bool InitInstance() override;
 
-    // Nothing, or the project file a desktop hands over. False when the
+    // The toolkit's standard options (-style, -platform, -reverse ...), then
+    // nothing or the project file a desktop hands over. False when the
     // program is to end at once with exitCode (--help, --version, bad usage).
     bool ParseCommandLine(int argc, char** argv, int& exitCode);
+    // The toolkit's options that ParseCommandLine found, in their order, for the toolkit.
+    std::vector<std::string> m_toolkitArguments;
     // File > Open, with the command line's project file as the dialog's answer.
     void OpenStartProject();
     std::string m_strStartProject;

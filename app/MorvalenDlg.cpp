@@ -1,20 +1,65 @@
 #include "app/MorvalenDlg.h"
 
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QUrl>
 #include <memory>
 
 #include "app/Morvalen.h"
+#include "app/RecentProjects.h"
 #include "app/ResourceIds.h"
 #include "model/Wizard.h"
 #include "platform/gui/DialogHost.h"
 #include "platform/gui/TextEncoding.h"
 #include "platform/gui/TextViewer.h"
+#include "platform/host/Scoped.h"
 #include "platform/host/TextReader.h"
 #include "platform/output/Format.h"
 #include "platform/output/RunContext.h"
 #include "platform/output/Trace.h"
 #include "ui/PropertySheetVK.h"
+
+namespace {
+
+// Answers File > Open's file dialog with a path known beforehand; the other
+// dialogs are the user's.
+class CKnownProjectAnswer : public gui::DialogHost {
+  public:
+    CKnownProjectAnswer(gui::DialogHost& next, std::string path)
+        : m_next(next), m_path(std::move(path)) {}
+
+    void MessageBox(QWidget* owner, const std::string& title, const std::string& text) override {
+        m_next.MessageBox(owner, title, text);
+    }
+    bool OpenFile(QWidget*, const gui::OpenFileRequest&, std::string& path) override {
+        path = m_path;
+        return true;
+    }
+    bool BrowseFolder(QWidget* owner, const gui::FolderRequest& request,
+                      std::string& path) override {
+        return m_next.BrowseFolder(owner, request, path);
+    }
+
+  private:
+    gui::DialogHost& m_next;
+    std::string m_path;
+};
+
+// A menu entry's text shows "&" as itself; the number before it is the entry's key.
+QString RecentEntryText(size_t index, const std::string& path) {
+    QString shown = QFile::decodeName(QByteArray::fromStdString(path));
+    shown.replace('&', "&&");
+    return index < 9 ? QString("&%1 %2").arg(index + 1).arg(shown)
+                     : QString("%1 %2").arg(index + 1).arg(shown);
+}
+
+}  // namespace
 
 CAboutDlg::CAboutDlg() : gui::CDialog(IDD_ABOUTBOX, nullptr) {}
 
@@ -29,6 +74,8 @@ CMorvalenDlg::CMorvalenDlg(QWidget* pParent)
                    Qt::WindowCloseButtonHint);
     OnClicked(IDC_OPEN_FILE, [this] { OnOpenFile(); });
     OnClicked(static_cast<int>(ID_HELP_ABOUT), [this] { OnAbout(); });
+    // A project file dropped on the window opens as File > Open of it does.
+    setAcceptDrops(true);
 }
 
 bool CMorvalenDlg::OnInitDialog() {
@@ -41,7 +88,134 @@ bool CMorvalenDlg::OnInitDialog() {
     SetIcon(m_hIcon, false);
     GetDlgItem(IDC_FILE_LIST).EnableWindow(false);
     GetDlgItem(IDC_FILE_LABEL).EnableWindow(false);
+    AddDesktopHabits();
+    NameViewer("");
     return true;
+}
+
+void CMorvalenDlg::NameViewer(const std::string& path) {
+    QWidget* viewer = GetDlgItem(IDC_VIEWER).m_hWnd;
+    if (!viewer)
+        return;
+    // A screen reader names the viewer after the file it shows (the whole path
+    // is its description), and before any file as what it is.
+    const size_t slash = path.find_last_of("\\/");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const gui::TextEncoding encoding = gui::EncodingFor(path);
+    viewer->setAccessibleName(name.empty() ? QStringLiteral("Viewer")
+                                           : gui::Decode(name, encoding));
+    viewer->setAccessibleDescription(gui::Decode(path, encoding));
+}
+
+void CMorvalenDlg::AddDesktopHabits() {
+    // The keys a desktop's programs answer, shown beside the items; the
+    // commands stay those of the menu.
+    const std::pair<unsigned, QKeySequence> keys[] = {
+        {ID_FILE_NEW_VK, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {ID_FILE_OPEN_VK, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {ID_FILE_EXIT, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+    };
+    for (const auto& [command, sequence] : keys) {
+        if (QAction* action = MenuAction(command))
+            action->setShortcut(sequence);
+    }
+    // File > Open Recent, between Open and Exit.
+    QAction* exit = MenuAction(ID_FILE_EXIT);
+    auto* file = exit ? qobject_cast<QMenu*>(exit->parent()) : nullptr;
+    if (file) {
+        m_pRecentMenu = new QMenu(QStringLiteral("Open &Recent"), file);
+        file->insertMenu(exit, m_pRecentMenu);
+        file->insertSeparator(exit);
+        connect(file, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
+        FillRecentMenu();
+    }
+    // The file list's field would take a dropped file's name as text: the window takes the file.
+    if (auto* list = qobject_cast<QComboBox*>(GetDlgItem(IDC_FILE_LIST).m_hWnd);
+        list && list->lineEdit())
+        list->lineEdit()->setAcceptDrops(false);
+}
+
+void CMorvalenDlg::SetRecentProjects(std::unique_ptr<CRecentProjects> recent) {
+    m_pRecent = std::move(recent);
+    FillRecentMenu();
+}
+
+QMenu* CMorvalenDlg::RecentMenu() {
+    FillRecentMenu();
+    return m_pRecentMenu;
+}
+
+void CMorvalenDlg::FillRecentMenu() {
+    if (!m_pRecentMenu)
+        return;
+    m_pRecentMenu->clear();
+    const std::vector<std::string> paths =
+        m_pRecent ? m_pRecent->DropMissing() : std::vector<std::string>{};
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::string path = paths[i];
+        QAction* entry = m_pRecentMenu->addAction(RecentEntryText(i, path));
+        connect(entry, &QAction::triggered, this, [this, path] { OpenRecent(path); });
+    }
+    m_pRecentMenu->menuAction()->setEnabled(!paths.empty());
+}
+
+void CMorvalenDlg::OpenRecent(const std::string& path) {
+    // Gone since the menu was filled: it leaves the list, and nothing opens.
+    if (!CRecentProjects::Exists(path)) {
+        if (m_pRecent)
+            m_pRecent->Remove(path);
+        FillRecentMenu();
+        gui::AfxMessageBox(platform::Format("Error: file %s is absent", path), this);
+        return;
+    }
+    OpenProject(path);
+}
+
+void CMorvalenDlg::OpenProject(const std::string& path) {
+    CKnownProjectAnswer answer(gui::Dialogs(), path);
+    platform::Scoped<gui::InstallDialogHost> dialogs(&answer);
+    OnCommand(ID_FILE_OPEN_VK);
+}
+
+std::vector<std::string> CMorvalenDlg::DroppedProjects(const QMimeData* data) {
+    std::vector<std::string> projects;
+    if (!data || !data->hasUrls())
+        return projects;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (path.endsWith(QStringLiteral(".pid"), Qt::CaseInsensitive))
+            projects.push_back(QFile::encodeName(path).toStdString());
+    }
+    return projects;
+}
+
+void CMorvalenDlg::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedProjects(event->mimeData()).empty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CMorvalenDlg::dragMoveEvent(QDragMoveEvent* event) {
+    if (!DroppedProjects(event->mimeData()).empty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CMorvalenDlg::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> projects = DroppedProjects(event->mimeData());
+    if (projects.empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // After the drop has been answered: the source of the drag is not kept waiting
+    // while the project is read. One project at a time, as File > Open takes one.
+    const std::string path = projects.front();
+    QTimer::singleShot(0, this, [this, path] { OpenProject(path); });
 }
 
 void CMorvalenDlg::OnAbout() {
@@ -125,6 +299,7 @@ void CMorvalenDlg::OnOpenFile() {
     m_pViewerLoad.reset();
     viewer->Clear();
     viewer->SetEncoding(gui::TextEncoding::Utf8);
+    NameViewer(path);
     m_pViewerLoad = std::make_unique<CViewerLoad>(viewer, path, std::move(reader));
     m_pViewerLoad->Continue(CViewerLoad::kFirstPart);
 }
@@ -151,6 +326,7 @@ void CMorvalenDlg::BringUpSheet(unsigned nCommand) {
 void CMorvalenDlg::ClearOutputFiles() {
     m_pViewerLoad.reset();
     SetDlgItemText(IDC_VIEWER, "");
+    NameViewer("");
     gui::CComboBox list = GetComboBox(IDC_FILE_LIST);
     list.ResetContent();
     list.SetCurSel(-1);
@@ -158,6 +334,9 @@ void CMorvalenDlg::ClearOutputFiles() {
 
 void CMorvalenDlg::ShowOutputFiles(const std::vector<std::string>& paths,
                                    gui::TextEncoding encoding) {
+    // The project file, opened or just written, is the latest recent project.
+    if (m_pRecent && !paths.empty())
+        m_pRecent->Add(paths.front());
     GetDlgItem(IDC_FILE_LIST).EnableWindow(true);
     GetDlgItem(IDC_FILE_LABEL).EnableWindow(true);
     gui::CComboBox list = GetComboBox(IDC_FILE_LIST);

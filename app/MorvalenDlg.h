@@ -1,6 +1,7 @@
 #pragma once
 // The main window (file list, viewer, menu) and the About box.
 #include <QIcon>
+#include <QMimeData>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,7 +9,9 @@
 #include "platform/gui/Dialog.h"
 #include "ui/SheetHost.h"
 
+class CRecentProjects;
 class CViewerLoad;
+class QMenu;
 
 class CMorvalenDlg : public gui::CDialog, public CSheetHost {
   public:
@@ -26,6 +29,17 @@ class CMorvalenDlg : public gui::CDialog, public CSheetHost {
     // True while the viewer's file is still being read.
     bool IsViewerLoading() const;
 
+    // File > Open with path as the file dialog's answer: the command line's
+    // project, a recent project, a file dropped on the window.
+    void OpenProject(const std::string& path);
+    // Where File > Open Recent keeps its list (none: the submenu stays empty).
+    void SetRecentProjects(std::unique_ptr<CRecentProjects> recent);
+    CRecentProjects* RecentProjects() const { return m_pRecent.get(); }
+    // File > Open Recent, filled as when the File menu opens.
+    QMenu* RecentMenu();
+    // The project files among dropped URLs (local files named *.pid).
+    static std::vector<std::string> DroppedProjects(const QMimeData* data);
+
   protected:
     bool OnInitDialog() override;
     // Shows the selected file's text in the viewer.
@@ -33,10 +47,23 @@ class CMorvalenDlg : public gui::CDialog, public CSheetHost {
     void OnAbout();
     // File > New and File > Open: brings up a sheet unless one is shown.
     void BringUpSheet(unsigned nCommand);
+    // Ctrl+N, Ctrl+O and Ctrl+Q, File > Open Recent, drops.
+    void AddDesktopHabits();
+    void OpenRecent(const std::string& path);
+    // The viewer's accessible name: the file it shows (path), or "Viewer".
+    void NameViewer(const std::string& path);
+    // Drops the missing entries and shows the others, the latest first.
+    void FillRecentMenu();
+
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     QIcon m_hIcon;
     std::unique_ptr<CViewerLoad> m_pViewerLoad;
+    std::unique_ptr<CRecentProjects> m_pRecent;
+    QMenu* m_pRecentMenu = nullptr;
 };
 
 class CAboutDlg : public gui::CDialog {

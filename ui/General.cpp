@@ -1,5 +1,7 @@
 #include "ui/General.h"
 
+#include <QWidget>
+
 #include "model/Wizard.h"
 #include "ui/DirDialog.h"
 #include "ui/ResourceIds.h"
@@ -15,6 +17,12 @@ CGeneral::~CGeneral() = default;
 
 bool CGeneral::OnInitDialog() {
     gui::CPropertyPage::OnInitDialog();
+    // The three "..." buttons say to a screen reader which directory each picks;
+    // their captions stay "...".
+    GetDlgItem(IDC_BROWSE_INCLUDE).m_hWnd->setAccessibleName("Browse for the Include directory");
+    GetDlgItem(IDC_BROWSE_SOURCE).m_hWnd->setAccessibleName("Browse for the Source directory");
+    GetDlgItem(IDC_BROWSE_INTERFACE)
+        .m_hWnd->setAccessibleName("Browse for the Interface directory");
     // Decided by how this sheet was made: a File > New since then must not hide the project.
     if (m_bOpenProject) {
         SetDlgItemText(IDC_SERVER_NAME, m_wizard.Server);

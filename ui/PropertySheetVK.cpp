@@ -4,6 +4,8 @@
 #include <memory>
 #include <new>
 
+#include <QShortcut>
+
 #include "generator/GenerationRun.h"
 #include "generator/OutputFiles.h"
 #include "model/Wizard.h"
@@ -97,7 +99,32 @@ bool CPropertySheetVK::OnInitDialog() {
     m_pRunButton = new CRunButton;
     m_pRunButton->Create("Run", 0, run, this, static_cast<int>(ID_RUN));
     m_pRunButton->show();
+    AddRunShortcuts();
     return result;
+}
+
+std::vector<QKeySequence> RunShortcuts() {
+    return {QKeySequence(Qt::ALT | Qt::Key_R), QKeySequence(Qt::CTRL | Qt::Key_Return),
+            QKeySequence(Qt::CTRL | Qt::Key_Enter)};
+}
+
+void CPropertySheetVK::AddRunShortcuts() {
+    // Keys that press Run from any page, while the button itself stays out of
+    // the Tab order and is not the default one (Enter in a field does nothing).
+    for (const QKeySequence& keys : RunShortcuts()) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(false);
+        QObject::connect(shortcut, &QShortcut::activated, this, [this] {
+            if (m_pRunButton && m_pRunButton->isVisible() && m_pRunButton->isEnabled())
+                m_pRunButton->click();
+        });
+    }
+    // The keypad's Enter is the same key to a user: the tip names the two others.
+    const std::vector<QKeySequence> keys = RunShortcuts();
+    m_pRunButton->setToolTip(QString("Run (%1 or %2)")
+                                 .arg(keys[0].toString(QKeySequence::NativeText),
+                                      keys[1].toString(QKeySequence::NativeText)));
 }
 
 bool CPropertySheetVK::DestroyWindow() {

@@ -1,6 +1,8 @@
 #pragma once
 // The wizard: a modeless sheet of five pages and its Run button.
+#include <QKeySequence>
 #include <string>
+#include <vector>
 
 #include "platform/gui/PropertySheet.h"
 #include "platform/gui/TextEncoding.h"
@@ -17,6 +19,9 @@ class CWizard;
 // A control's text as bytes of its sheet's encoding; false, after telling the
 // user in a box of the sheet which character of the field it cannot hold.
 bool TakeText(const gui::CTemplateWnd& page, int id, const char* field, std::string& text);
+
+// The keys that press the Run button from any page of the sheet.
+std::vector<QKeySequence> RunShortcuts();
 
 class CPropertySheetVK : public gui::CPropertySheet {
   public:
@@ -48,6 +53,8 @@ class CPropertySheetVK : public gui::CPropertySheet {
 
   private:
     bool OnRun();
+    // Alt+R and Ctrl+Return (RunShortcuts) press Run; the button's tool tip names them.
+    void AddRunShortcuts();
 
     CWizard& m_wizard;
     CSheetHost* m_pHost;

@@ -4,6 +4,10 @@
 
 #include "platform/gui/Controls.h"
 
+// The cell height of the button's font in pixels: 8 logical units on a
+// display of logicalDpi dots per inch (8 at 96, 16 at 192).
+int RunButtonCellHeight(int logicalDpi);
+
 class CRunButton : public gui::CButton {
   public:
     CRunButton() = default;

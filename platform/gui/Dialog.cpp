@@ -54,7 +54,10 @@ QWidget* MakeControl(const ControlTemplate& control, QWidget* client, const Dial
         }
         case ControlKind::AutoRadioButton: {
             auto* radio = new QRadioButton(text, client);
-            radio->setAutoExclusive(false);
+            // The control group (a QButtonGroup, BuildControls) decides what a
+            // check clears; exclusive, the button is also exposed as a radio
+            // button rather than a check box to assistive technologies.
+            radio->setAutoExclusive(true);
             radio->setFocusPolicy(Focus(control));
             widget = radio;
             break;
@@ -141,6 +144,88 @@ QWidget* MakeControl(const ControlTemplate& control, QWidget* client, const Dial
     return widget;
 }
 
+// A static text as a name: mnemonic marks and the trailing colon dropped.
+QString NameOfLabel(const char* text) {
+    QString name = QString::fromLatin1(text ? text : "");
+    name.replace("&&", QString(QChar(1))).remove('&').replace(QChar(1), '&');
+    name = name.trimmed();
+    while (name.endsWith(':'))
+        name.chop(1);
+    return name.trimmed();
+}
+
+bool NamedByLabel(const ControlTemplate& control) {
+    switch (control.kind) {
+        case ControlKind::Edit:
+            // The viewer (read-only, multi-line) names itself after its file.
+            return !((control.style & kMultiLine) && (control.style & kReadOnly));
+        case ControlKind::ComboBox:
+        case ControlKind::ListView:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The static text a reader of the template sees before a field: the nearest
+// label to its left on its row, else one just above it; null when none.
+const ControlTemplate* LabelBefore(const DialogTemplate& dialog, const ControlTemplate& field) {
+    const ControlTemplate* left = nullptr;
+    const ControlTemplate* above = nullptr;
+    for (const ControlTemplate& label : dialog.controls) {
+        if (label.kind != ControlKind::Label || !label.text || !*label.text)
+            continue;
+        const bool sameRow = label.y < field.y + field.cy && field.y < label.y + label.cy;
+        if (sameRow && label.x < field.x) {
+            if (!left || label.x > left->x)
+                left = &label;
+            continue;
+        }
+        const int gap = field.y - (label.y + label.cy);
+        const bool overlapsAcross = label.x < field.x + field.cx && field.x < label.x + label.cx;
+        if (gap >= 0 && gap <= label.cy && overlapsAcross) {
+            if (!above || label.y > above->y)
+                above = &label;
+        }
+    }
+    return left ? left : above;
+}
+
+}  // namespace
+
+QString AccessibleNameOf(const DialogTemplate& dialog, const ControlTemplate& control) {
+    if (!NamedByLabel(control))
+        return QString();
+    if (const ControlTemplate* label = LabelBefore(dialog, control))
+        return NameOfLabel(label->text);
+    // A field alone on its page (the structures text, a page's list) is what the page is.
+    return NameOfLabel(dialog.caption);
+}
+
+namespace {
+
+// Accessible names and labelled-by relations from the template (AccessibleNameOf).
+void NameControls(const DialogTemplate& dialog, const std::vector<QWidget*>& built) {
+    for (size_t i = 0; i < built.size(); ++i) {
+        const ControlTemplate& control = dialog.controls[i];
+        const QString name = AccessibleNameOf(dialog, control);
+        if (name.isEmpty())
+            continue;
+        QWidget* field = built[i];
+        field->setAccessibleName(name);
+        if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
+            combo->lineEdit()->setAccessibleName(name);
+        // The label names the field for a screen reader too (its labelled-by
+        // relation); a label without a mnemonic takes no key for it.
+        if (const ControlTemplate* label = LabelBefore(dialog, control)) {
+            auto* shown =
+                qobject_cast<QLabel*>(built[static_cast<size_t>(label - dialog.controls.data())]);
+            if (shown && !shown->buddy() && !shown->text().contains('&'))
+                shown->setBuddy(field);
+        }
+    }
+}
+
 }  // namespace
 
 CTemplateWnd::CTemplateWnd(int templateId) : m_nTemplateId(templateId) {}
@@ -201,6 +286,7 @@ void CTemplateWnd::BuildControls(QWidget* client) {
             list->m_notify = [this, id](int code) { OnNotify(id, code); };
         }
     }
+    NameControls(dialog, built);
     for (size_t i = 0; i < built.size(); ++i) {
         // A mnemonic in a label moves the focus to the control after it.
         auto* label = qobject_cast<QLabel*>(built[i]);
@@ -341,6 +427,12 @@ void CDialog::CreateWindow() {
 }
 
 int CDialog::DoModal() {
+    // A dialog made without a parent belongs to the application's main window,
+    // as the platform's dialogs do: it opens centred on that window and stays above it.
+    CWinApp* app = AfxGetApp();
+    QWidget* main = app ? app->m_pMainWnd : nullptr;
+    if (!parentWidget() && main && main != this && main->isVisible())
+        setParent(main, windowFlags());
     CreateWindow();
     return exec();
 }
@@ -367,14 +459,21 @@ void CDialog::SetMenu(const MenuTemplate& menu) {
         layout()->setMenuBar(m_pMenuBar);
     }
     m_pMenuBar->clear();
+    m_menuActions.clear();
     for (const MenuPopup& popup : menu.popups) {
         QMenu* items = m_pMenuBar->addMenu(QString::fromLatin1(popup.text));
         for (const MenuItem& item : popup.items) {
             const unsigned command = static_cast<unsigned>(item.command);
             QAction* action = items->addAction(QString::fromLatin1(item.text));
             connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+            m_menuActions[command] = action;
         }
     }
+}
+
+QAction* CDialog::MenuAction(unsigned command) const {
+    auto found = m_menuActions.find(command);
+    return found == m_menuActions.end() ? nullptr : found->second;
 }
 
 void CDialog::SetIcon(const QIcon& icon, bool) {

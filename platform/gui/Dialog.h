@@ -13,6 +13,7 @@
 #include "platform/gui/DialogUnits.h"
 #include "platform/gui/Resources.h"
 
+class QAction;
 class QMenuBar;
 
 namespace gui {
@@ -23,6 +24,11 @@ constexpr int BST_UNCHECKED = 0;
 constexpr int BST_CHECKED = 1;
 
 // The controls of one template and the message map of the window that holds them.
+// What a screen reader calls a control of a template: the static text before
+// a field ("Server Name:" gives "Server Name"), or the template's caption for
+// a field without one; empty for controls named by their own text.
+QString AccessibleNameOf(const DialogTemplate& dialog, const ControlTemplate& control);
+
 class CTemplateWnd : public CCmdTarget {
   public:
     explicit CTemplateWnd(int templateId);
@@ -88,6 +94,8 @@ class CDialog : public QDialog, public CTemplateWnd {
     // The menu bar above the client area; the client keeps its size.
     void SetMenu(const MenuTemplate& menu);
     QMenuBar* GetMenu() const { return m_pMenuBar; }
+    // The menu item that sends command, or null.
+    QAction* MenuAction(unsigned command) const;
     void SetIcon(const QIcon& icon, bool big);
 
     bool OnCommand(unsigned wParam) override;
@@ -104,6 +112,7 @@ class CDialog : public QDialog, public CTemplateWnd {
     void CreateWindow();
 
     QMenuBar* m_pMenuBar = nullptr;
+    std::map<unsigned, QAction*> m_menuActions;
 };
 
 class CPropertySheet;

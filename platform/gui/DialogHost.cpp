@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QStandardPaths>
+#include <memory>
 
 #include "platform/gui/TextEncoding.h"
 #include "platform/gui/WinApp.h"
@@ -56,11 +57,18 @@ QString CaseBlindPattern(const std::string& pattern) {
 
 }  // namespace
 
-void DialogHost::MessageBox(QWidget* owner, const std::string& title, const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, Text(title), Text(text), QMessageBox::Ok, owner);
+QMessageBox* MakeMessageBox(QWidget* owner, const std::string& title, const std::string& text) {
+    auto* box =
+        new QMessageBox(QMessageBox::NoIcon, Text(title), Text(text), QMessageBox::Ok, owner);
     // A path or name in the text is never markup.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+void DialogHost::MessageBox(QWidget* owner, const std::string& title, const std::string& text) {
+    // Centred on its owner's window, as every dialog with an owner is.
+    std::unique_ptr<QMessageBox> box(MakeMessageBox(owner, title, text));
+    box->exec();
 }
 
 QFileDialog* MakeOpenFileDialog(QWidget* owner, const OpenFileRequest& request, bool nonNative) {

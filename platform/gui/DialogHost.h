@@ -5,6 +5,7 @@
 #include <string>
 
 class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 namespace gui {
@@ -41,6 +42,7 @@ DialogHost& Dialogs();
 DialogHost* InstallDialogHost(DialogHost* host);
 
 // The Qt dialogs the host runs, for tests that drive them.
+QMessageBox* MakeMessageBox(QWidget* owner, const std::string& title, const std::string& text);
 QFileDialog* MakeOpenFileDialog(QWidget* owner, const OpenFileRequest& request, bool nonNative);
 QFileDialog* MakeFolderDialog(QWidget* owner, const FolderRequest& request, bool nonNative);
 

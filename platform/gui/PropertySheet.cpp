@@ -56,6 +56,10 @@ bool CPropertySheet::Create(QWidget* parentWnd) {
         title += " Properties";
     setWindowTitle(ToQt(title));
     OnInitDialog();
+    // Where the platform puts a new sheet: centred on its owner, whatever
+    // OnInitDialog made of its size (it keeps the top left of the window).
+    if (parentWidget())
+        adjustPosition(parentWidget());
     show();
     return true;
 }

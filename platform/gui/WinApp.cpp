@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/gui/DialogUnits.h"
 #include "platform/gui/Resources.h"
@@ -60,6 +61,9 @@ bool LocalDisplayIsDead(const std::string& display) {
 // plugin and slows the start noticeably. This one is drawn instead.
 class CDrawnIconsStyle : public QProxyStyle {
   public:
+    // Over the style the toolkit chose (the desktop's, or -style's).
+    explicit CDrawnIconsStyle(const QString& base) : QProxyStyle(base) {}
+
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
                        const QWidget* widget) const override {
         if (which != SP_ToolBarHorizontalExtensionButton &&
@@ -111,19 +115,38 @@ std::string AfxGetAppName() {
 }
 
 std::string MissingDisplayReason() {
+    return MissingDisplayReason(0, nullptr);
+}
+
+std::string MissingDisplayReason(int argc, char** argv) {
+    // The toolkit's -platform and -display outweigh the environment.
+    std::string display = Set("DISPLAY") ? std::getenv("DISPLAY") : "";
+    bool displayOption = false;
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string_view option = argv[i];
+        if (option.rfind("--", 0) == 0)
+            option.remove_prefix(1);
+        if (option == "-platform")
+            return "";
+        if (option == "-display") {
+            display = argv[i + 1];
+            displayOption = true;
+        }
+    }
     // A chosen platform plugin (offscreen, vnc, ...) needs no display.
-    if (Set("QT_QPA_PLATFORM") || Set("WAYLAND_DISPLAY"))
+    if (Set("QT_QPA_PLATFORM") || (Set("WAYLAND_DISPLAY") && !displayOption))
         return "";
-    if (!Set("DISPLAY"))
+    if (display.empty())
         return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
-    const std::string display = std::getenv("DISPLAY");
     if (LocalDisplayIsDead(display))
-        return "no X server answers on DISPLAY " + display;
+        return std::string(displayOption ? "no X server answers on -display "
+                                         : "no X server answers on DISPLAY ") +
+               display;
     return "";
 }
 
 int RunApplication(int argc, char** argv, CWinApp& app) {
-    const std::string missing = MissingDisplayReason();
+    const std::string missing = MissingDisplayReason(argc, argv);
     if (!missing.empty()) {
         std::fprintf(stderr,
                      "morvalen: cannot open a window (%s); "
@@ -132,7 +155,7 @@ int RunApplication(int argc, char** argv, CWinApp& app) {
         return 2;
     }
     QApplication qapp(argc, argv);
-    QApplication::setStyle(new CDrawnIconsStyle);
+    QApplication::setStyle(new CDrawnIconsStyle(QApplication::style()->name()));
     UseInstalledApplicationFont("MS Sans Serif");
     const VersionInfo& version = Version();
     QApplication::setApplicationName(QString::fromLatin1(version.internalName));

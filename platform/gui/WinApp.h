@@ -39,8 +39,11 @@ constexpr unsigned ID_HELP = 57670;
 
 // Why no window can be shown here, or "" when a display is available.
 std::string MissingDisplayReason();
+// The same for a toolkit command line, whose -platform and -display count.
+std::string MissingDisplayReason(int argc, char** argv);
 
-// Starts the toolkit and the application object; gives the exit status.
+// Starts the toolkit, with the toolkit's own options in argv, and the
+// application object; gives the exit status.
 int RunApplication(int argc, char** argv, CWinApp& app);
 
 }  // namespace gui

@@ -47,14 +47,17 @@ TEST(CommandLine, HelpAndVersionPrintWithoutADisplay) {
     EXPECT_EQ(version.err, "");
     const auto help = RunProgram({MORVALEN_PROGRAM, "--help"}, kNoDisplay);
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.rfind("Usage: morvalen [PROJECT.pid]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: morvalen [QT-OPTIONS] [PROJECT.pid]\n", 0), 0u) << help.out;
     EXPECT_EQ(help.err, "");
 }
 
 TEST(CommandLine, AnythingElseGetsOneUsageLineAndStatusTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--frobnicate"},
-        {"-platform", "offscreen"},
+        {"-platform"},
+        {"-style", "fusion", "a.pid", "b.pid"},
+        {"a.pid", "-style", "fusion"},
+        {"-reverse", "--frobnicate"},
         {"a.pid", "b.pid"},
         {""},
         {"--"},

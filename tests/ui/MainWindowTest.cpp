@@ -59,7 +59,10 @@ TEST(MainWindow, StartsWithTheFileListAndItsLabelDisabledAndEmpty) {
         for (QAction* item : menu->menu()->actions())
             menus << item->text();
     }
-    EXPECT_EQ(menus, QStringList({"&File", "&New", "&Open", "E&xit", "&Help", "&About"}));
+    // The menu template's items in its order; File > Open Recent and a
+    // separator before Exit are the desktop's additions (DesktopHabitsTest).
+    EXPECT_EQ(menus, QStringList({"&File", "&New", "&Open", "Open &Recent", "", "E&xit", "&Help",
+                                  "&About"}));
 }
 
 TEST(MainWindow, ViewerShowsTheSelectedFileInTextMode) {
