@@ -81,6 +81,7 @@ std::string HostPath(FileSystem& files, std::string_view windowsPath, std::strin
     }
     if (path.empty() || Exists(files, resolved + path))
         return resolved + path;
+    const std::string missing = resolved + path;
     // Walk the components; past the first one that cannot be found, keep the rest as written.
     std::size_t at = 0;
     if (path[0] == '/') {
@@ -93,7 +94,9 @@ std::string HostPath(FileSystem& files, std::string_view windowsPath, std::strin
             slash = path.size();
         std::string name = path.substr(at, slash - at);
         std::string candidate = resolved + name;
-        if (!name.empty() && name != "." && name != ".." && !Exists(files, candidate)) {
+        // The whole path as written is known to be missing.
+        const bool known = slash == path.size() && candidate == missing;
+        if (!name.empty() && name != "." && name != ".." && (known || !Exists(files, candidate))) {
             std::string directory = resolved.empty() ? std::string(".") : resolved;
             std::string match = MatchInDirectory(files, directory, name);
             if (match == name) {
