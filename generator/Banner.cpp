@@ -43,3 +43,27 @@ std::string UpperCase(std::string text) {
     }
     return text;
 }
+
+std::vector<std::size_t> ItemRuns(const std::vector<CInterfaceItem>& items) {
+    // Below this a thread's start costs more than it saves.
+    constexpr std::size_t kFewest = 16384;
+    constexpr std::size_t kMostItems = 1024;
+    // Bounds the memory of a run: each text is printed a few times at most.
+    constexpr std::size_t kMostTextBytes = std::size_t{32} << 10;
+    std::vector<std::size_t> bounds{0};
+    if (items.size() < kFewest) {
+        bounds.push_back(items.size());
+        return bounds;
+    }
+    std::size_t text = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        text += items[i].Name.size() + items[i].Parameters.size();
+        if (i + 1 - bounds.back() == kMostItems || text >= kMostTextBytes) {
+            bounds.push_back(i + 1);
+            text = 0;
+        }
+    }
+    if (bounds.back() != items.size())
+        bounds.push_back(items.size());
+    return bounds;
+}

@@ -1,4 +1,6 @@
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "generator/Banner.h"
 #include "generator/Writers.h"
@@ -20,12 +22,14 @@ void WriteClientDispatch(const CWizard& model, platform::CGeneratedFile& out) {
     Print(out, "   DWORD* pid = (DWORD*)chRequest;\n");
     Print(out, "   switch(*pid)\n");
     Print(out, "   {\n");
-    for (const CInterfaceItem& event : model.Events.Items()) {
+    const std::vector<CInterfaceItem>& items = model.Events.Items();
+    PrintItems(out, items, [&](platform::CGeneratedFile& out, std::size_t i) {
+        const CInterfaceItem& event = items[i];
         const std::string nu = UpperCase(event.Name);
         Print(out, "       case ID_%s:\n", nu);
         Print(out, "          Sink_%s();\n", event.Name);
         Print(out, "       break;\n");
-    }
+    });
     Print(out, "       default:\n");
     // Data, not a format: its %d is for the generated code's OutputConsole.
     Print(out, "%s\n",

@@ -1,4 +1,6 @@
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "generator/Banner.h"
 #include "generator/Writers.h"
@@ -14,7 +16,9 @@ void WriteClientMethods(const CWizard& model, platform::CGeneratedFile& out) {
     Print(out, "//  To add here your include files\n\n");
     Print(out, "//-----------------------------------------\n\n");
 
-    for (const CInterfaceItem& method : model.Methods.Items()) {
+    const std::vector<CInterfaceItem>& methods = model.Methods.Items();
+    PrintItems(out, methods, [&](platform::CGeneratedFile& out, std::size_t i) {
+        const CInterfaceItem& method = methods[i];
         const std::string nu = UpperCase(method.Name);
         Print(out, "DWORD CVarnok%sClient::\n", model.Server);
         Print(out, "%s(%s)\n", method.Name, method.Parameters);
@@ -50,9 +54,11 @@ void WriteClientMethods(const CWizard& model, platform::CGeneratedFile& out) {
         Print(out, " return Error;\n");
         Print(out, "}\n");
         Print(out, "//-----------------------------------------\n");
-    }
+    });
 
-    for (const CInterfaceItem& event : model.Events.Items()) {
+    const std::vector<CInterfaceItem>& events = model.Events.Items();
+    PrintItems(out, events, [&](platform::CGeneratedFile& out, std::size_t i) {
+        const CInterfaceItem& event = events[i];
         Print(out, "void CVarnok%sClient::\n", model.Server);
         Print(out, "Sink_%s()\n", event.Name);
         Print(out, "{\n");
@@ -61,5 +67,5 @@ void WriteClientMethods(const CWizard& model, platform::CGeneratedFile& out) {
         Print(out, "\n");
         Print(out, "//  Add your code here\n");
         Print(out, "}\n");
-    }
+    });
 }

@@ -27,26 +27,26 @@ void WriteInterfaceHeader(const CWizard& model, platform::CGeneratedFile& out) {
     // the server must agree on them.
     Print(out, "typedef enum ID_VARNOK_%s\n", su);
     Print(out, "{\n");
-    for (std::size_t i = 0; i < methods.size(); ++i) {
+    PrintItems(out, methods, [&](platform::CGeneratedFile& out, std::size_t i) {
         const std::string nu = UpperCase(methods[i].Name);
         if (i == 0)
             Print(out, "  ID_%s = VRNK_USER,\n", nu);
         else
             Print(out, "  ID_%s,\n", nu);
-    }
+    });
     Print(out, "};\n\n");
 
     // No events, no event enumeration at all.
     if (!events.empty()) {
         Print(out, "typedef enum ID_EVENT_%s\n", su);
         Print(out, "{\n");
-        for (std::size_t i = 0; i < events.size(); ++i) {
+        PrintItems(out, events, [&](platform::CGeneratedFile& out, std::size_t i) {
             const std::string nu = UpperCase(events[i].Name);
             if (i == 0)
                 Print(out, "  ID_%s = VRNK_EVENT,\n", nu);
             else
                 Print(out, "  ID_%s,\n", nu);
-        }
+        });
         Print(out, "};\n\n");
     }
 
@@ -66,13 +66,15 @@ void WriteInterfaceHeader(const CWizard& model, platform::CGeneratedFile& out) {
     Print(out, "         )\n");
     Print(out, " {}\n");
     Print(out, "//------------------ Sended to Server ---------\n");
-    for (const CInterfaceItem& method : methods)
-        Print(out, "   DWORD %s (%s);\n", method.Name, method.Parameters);
+    PrintItems(out, methods, [&](platform::CGeneratedFile& out, std::size_t i) {
+        Print(out, "   DWORD %s (%s);\n", methods[i].Name, methods[i].Parameters);
+    });
     Print(out, "//------------------ Received from Server -- (Sink) -------\n");
     Print(out, "   void SinkProcessing(char* chRequest,DWORD cbBytesRead,\n");
     Print(out, "             char* chReply,DWORD* pcbReplyBytes);\n");
-    for (const CInterfaceItem& event : events)
-        Print(out, "   void Sink_%s ();\n", event.Name);
+    PrintItems(out, events, [&](platform::CGeneratedFile& out, std::size_t i) {
+        Print(out, "   void Sink_%s ();\n", events[i].Name);
+    });
     Print(out, "};\n");
 
     // The server's constructor takes the output size before the input size,
@@ -101,10 +103,12 @@ void WriteInterfaceHeader(const CWizard& model, platform::CGeneratedFile& out) {
     Print(out, "//------------------------ Received from Clients ------------\n");
     Print(out, "   void UserProcessing (TMP_STRUCT1* ptmp1);\n");
     Print(out, "//------- parameter TMP_STRUCT1* ptmp from UserProcessing parameter -----\n");
-    for (const CInterfaceItem& method : methods)
-        Print(out, "   void %s (TMP_STRUCT1* ptmp1);\n", method.Name);
+    PrintItems(out, methods, [&](platform::CGeneratedFile& out, std::size_t i) {
+        Print(out, "   void %s (TMP_STRUCT1* ptmp1);\n", methods[i].Name);
+    });
     Print(out, "//------------------------ Sended to Clients ------------\n");
-    for (const CInterfaceItem& event : events)
-        Print(out, "   void Event_%s (%s);\n", event.Name, event.Parameters);
+    PrintItems(out, events, [&](platform::CGeneratedFile& out, std::size_t i) {
+        Print(out, "   void Event_%s (%s);\n", events[i].Name, events[i].Parameters);
+    });
     Print(out, "};\n");
 }

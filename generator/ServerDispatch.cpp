@@ -1,4 +1,6 @@
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "generator/Banner.h"
 #include "generator/Writers.h"
@@ -19,12 +21,14 @@ void WriteServerDispatch(const CWizard& model, platform::CGeneratedFile& out) {
     Print(out, "   DWORD* pid = (DWORD*)ptmp1->InputString;\n");
     Print(out, "   switch(*pid)\n");
     Print(out, "   {\n");
-    for (const CInterfaceItem& method : model.Methods.Items()) {
+    const std::vector<CInterfaceItem>& items = model.Methods.Items();
+    PrintItems(out, items, [&](platform::CGeneratedFile& out, std::size_t i) {
+        const CInterfaceItem& method = items[i];
         const std::string nu = UpperCase(method.Name);
         Print(out, "       case ID_%s:\n", nu);
         Print(out, "          %s(ptmp1);\n", method.Name);
         Print(out, "       break;\n");
-    }
+    });
     Print(out, "       default:\n");
     // Data, not a format: its %d is for the generated code's OutputConsole.
     Print(out, "%s\n", "         OutputConsole(\" *** id = %d is wrong\\n\",*pid);\n");

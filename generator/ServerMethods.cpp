@@ -1,4 +1,6 @@
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "generator/Banner.h"
 #include "generator/Writers.h"
@@ -39,7 +41,9 @@ void WriteServerMethods(const CWizard& model, platform::CGeneratedFile& out) {
 
     // A handler gets only the raw request; the method's parameter text is a
     // client-side matter.
-    for (const CInterfaceItem& method : model.Methods.Items()) {
+    const std::vector<CInterfaceItem>& methods = model.Methods.Items();
+    PrintItems(out, methods, [&](platform::CGeneratedFile& out, std::size_t i) {
+        const CInterfaceItem& method = methods[i];
         Print(out, "//-----------------------------------------\n\n");
         Print(out, "void CVarnok%sServer::\n", model.Server);
         Print(out, "%s(TMP_STRUCT1* ptmp1)\n", method.Name);
@@ -49,9 +53,11 @@ void WriteServerMethods(const CWizard& model, platform::CGeneratedFile& out) {
         Print(out, "//  input_str = ptmp1->InputString + sizeof(DWORD);\n\n");
         Print(out, "//  To add here your code for reply if it is needed\n\n");
         Print(out, "}\n");
-    }
+    });
 
-    for (const CInterfaceItem& event : model.Events.Items()) {
+    const std::vector<CInterfaceItem>& events = model.Events.Items();
+    PrintItems(out, events, [&](platform::CGeneratedFile& out, std::size_t i) {
+        const CInterfaceItem& event = events[i];
         const std::string nu = UpperCase(event.Name);
         Print(out, "//-----------------------------------------\n\n");
         Print(out, "void CVarnok%sServer::\n", model.Server);
@@ -85,5 +91,5 @@ void WriteServerMethods(const CWizard& model, platform::CGeneratedFile& out) {
         Print(out, "     }\n");
         Print(out, "     LeaveCriticalSection(&CritSectClients);\n");
         Print(out, "}\n");
-    }
+    });
 }

@@ -2,11 +2,14 @@
 // One output file being written, in text mode: each "\n" becomes CR LF and
 // nothing else changes. The bytes go to the run's delivery in pieces of at
 // most kPieceSize as they are written, so no file is ever held whole.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/output/Format.h"
 #include "platform/output/OutputTarget.h"
@@ -15,9 +18,14 @@
 
 namespace platform {
 
+class CPiecePool;
+
 class CGeneratedFile {
   public:
     CGeneratedFile(COutputRun& run, OutputFileRequest request);
+    // A file of no run that keeps its pieces, taking them from pool, until
+    // another file appends them: a part that one thread formats for another.
+    explicit CGeneratedFile(CPiecePool& pool);
     // Not closed: the file is dropped and the previous one stays.
     ~CGeneratedFile() = default;
     CGeneratedFile(CGeneratedFile&&) = default;
@@ -81,6 +89,10 @@ class CGeneratedFile {
     void WriteClockText(std::string_view text);
     // True when the file holds what was written; false once its failure is reported.
     bool Close();
+    // Hands everything a file of a pool holds to this file, after what it
+    // holds, piece by piece as it stands; the pieces this file's delivery
+    // gives back go to the pool.
+    void Append(CGeneratedFile& part, CPiecePool& pool);
 
     const std::string& Path() const { return m_request.path; }
 
@@ -95,6 +107,29 @@ class CGeneratedFile {
     std::size_t m_used = 0;
     std::uint64_t m_flushed = 0;
 };
+
+// Pieces of kPieceSize that the threads formatting one file share.
+class CPiecePool {
+  public:
+    std::unique_ptr<char[]> Get();
+    void Put(std::unique_ptr<char[]> piece);
+
+  private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<char[]>> m_free;
+};
+
+// Prints the items [bounds[k], bounds[k + 1]) of each run k with print, into
+// out, in order. With more than one run they may be formatted by several
+// threads at once, each run into pieces of its own that go to out in turn:
+// the bytes are those of printing every item into out one after the other.
+using PrintRange = void (*)(const void* context, CGeneratedFile& out, std::size_t begin,
+                            std::size_t end);
+void PrintRuns(CGeneratedFile& out, const std::vector<std::size_t>& bounds, PrintRange print,
+               const void* context);
+// At most this many threads format one list (1: none besides the caller's;
+// 0: the default). For comparing the two ways.
+void SetMostFormattingThreads(std::size_t most);
 
 // Formats straight into the file, each piece translated as it goes in. The
 // format is a literal, taken apart when compiled.

@@ -52,11 +52,6 @@ void CPieceWriter::Run() {
         lock.unlock();
         // After a failure the rest is not written: the file is given up anyway.
         Result written = failed ? Result() : m_files.Write(m_file, piece.get(), size);
-        // Handing the pages to the disk as they come spares the replace, which
-        // would otherwise do it for the whole file at once.
-        if (!written.Failed() && !failed)
-            m_files.StartWriteBack(m_file, m_written, size);
-        m_written += size;
         lock.lock();
         if (written.Failed())
             m_error = written;

@@ -45,7 +45,6 @@ class CPieceWriter {
     bool m_writing = false;
     bool m_stop = false;
     Result m_error;
-    std::uint64_t m_written = 0;
     std::thread m_thread;
 };
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
+#include "generator/GenerationRun.h"
 #include "platform/host/Clock.h"
+#include "platform/output/OutputTarget.h"
 #include "tests/support/Capture.h"
 
 using testing_support::WrittenBytes;
@@ -43,4 +48,36 @@ TEST(Banner, ShortAndLongFormsTakeTheirFileLineFromTheTable) {
                   WriteFileBanner(out, OutputFileRow(OutputFileId::LibraryProject), "Demo", now);
               }),
               "");
+}
+
+TEST(Banner, AListLongEnoughForThreadsGivesTheBytesOfOneThread) {
+    // Above the length from which lists are formatted in runs; names and
+    // parameters of every length, some long enough to end a run early.
+    CWizard model;
+    model.Reset();
+    model.Server = "Long";
+    model.FullPathInclude = model.FullPathSource = model.FullPathInterface = "d";
+    for (int i = 0; i < 20000; ++i) {
+        std::string name = "n" + std::to_string(i) + std::string(i % 9, 'x');
+        if (i % 4999 == 0)
+            name += std::string(40000, 'L');
+        std::string parameters(i % 17, i % 3 == 0 ? '\n' : 'p');
+        model.Methods.Add({name, parameters + "%s"});
+        model.Events.Add({"E" + name, parameters});
+    }
+    auto generate = [&](std::size_t threads) {
+        platform::SetMostFormattingThreads(threads);
+        platform::CMemoryTarget memory;
+        GenerateAll(model, platform::CRunContext(memory, platform::HostFileSystem(),
+                                                 [] { return std::int64_t{0}; }));
+        platform::SetMostFormattingThreads(0);
+        return memory.Files();
+    };
+    const auto one = generate(1);
+    const auto four = generate(4);
+    ASSERT_EQ(one.size(), four.size());
+    for (std::size_t i = 0; i < one.size(); ++i) {
+        EXPECT_EQ(one[i].path, four[i].path);
+        EXPECT_TRUE(one[i].bytes == four[i].bytes) << one[i].path;
+    }
 }

@@ -213,3 +213,73 @@ TEST(GeneratedFile, ClockTextIsMarkedBeforeItLeavesAndADroppedFileIsNeverFinishe
     }
     EXPECT_FALSE(dropped.finished);
 }
+
+namespace {
+
+// What item i prints: its number, a text whose length and line feeds vary
+// with i, and now and then more than a piece.
+void PrintTestItem(CGeneratedFile& out, std::size_t i) {
+    using platform::Print;
+    const std::size_t length = i % 97 == 0 ? CGeneratedFile::kPieceSize + i % 7 : i % 13;
+    std::string text(length, static_cast<char>('a' + i % 26));
+    for (std::size_t at = i % 5; at < text.size(); at += 1 + i % 11)
+        text[at] = '\n';
+    Print(out, "%d:%s\n", static_cast<int>(i), text);
+}
+
+}  // namespace
+
+TEST(GeneratedFile, RunsFormattedOnThreadsGiveTheBytesOfOneLoop) {
+    using Bounds = std::vector<std::size_t>;
+    const Bounds layouts[] = {
+        {0, 0},                          // an empty list
+        {0, 500},                        // one run
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},  // runs of a few bytes each
+        {0, 100, 200, 300, 400, 500},    // runs of more than a piece
+        {0, 0, 0, 250, 250, 500},        // empty runs among them
+    };
+    auto print = [](const void*, CGeneratedFile& out, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            PrintTestItem(out, i);
+    };
+    for (std::size_t threads : {1, 4}) {
+        platform::SetMostFormattingThreads(threads);
+        for (const Bounds& bounds : layouts) {
+            SCOPED_TRACE(threads);
+            SCOPED_TRACE(bounds.size());
+            std::string expected = "head\r\n";
+            for (std::size_t i = bounds.front(); i < bounds.back(); ++i)
+                expected += WrittenBytes([i](CGeneratedFile& out) { PrintTestItem(out, i); });
+            CRecordingRun recording;
+            CGeneratedFile out(recording, {"x", "d", true});
+            platform::Print(out, "head\n");
+            platform::PrintRuns(out, bounds, print, nullptr);
+            // Offsets go on from where the runs ended.
+            out.WriteClockText("09:05");
+            out.Close();
+            // Not shown on failure: the bytes run to megabytes.
+            EXPECT_TRUE(recording.bytes == expected + "09:05");
+            ASSERT_EQ(recording.marks.size(), 1u);
+            EXPECT_EQ(recording.marks[0].first, expected.size());
+        }
+    }
+    platform::SetMostFormattingThreads(0);
+}
+
+TEST(GeneratedFile, AFailureInARunOnAThreadReachesTheCaller) {
+    platform::SetMostFormattingThreads(4);
+    std::vector<std::size_t> bounds;
+    for (std::size_t i = 0; i <= 64; ++i)
+        bounds.push_back(i * 10);
+    auto print = [](const void*, CGeneratedFile& out, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i == 333)
+                throw std::bad_alloc();
+            PrintTestItem(out, i);
+        }
+    };
+    CRecordingRun recording;
+    CGeneratedFile out(recording, {"x", "d", true});
+    EXPECT_THROW(platform::PrintRuns(out, bounds, print, nullptr), std::bad_alloc);
+    platform::SetMostFormattingThreads(0);
+}
