@@ -86,8 +86,9 @@ TEST(LargeText, StructuresTextsComeBackAsTheirBytesWhileUnchanged) {
         gui::CTextEditor* box = ShowStructures(session, c.text, c.encoding);
         ASSERT_NE(box, nullptr);
         box->FinishFilling();
-        if (c.lines >= 0)
+        if (c.lines >= 0) {
             EXPECT_EQ(box->LineCount(), c.lines);
+        }
         EXPECT_TRUE(TakeText(box) == c.text);
         EXPECT_TRUE(session.Sheet()->m_Structures.GetDlgItemText(1006) == c.text);
     }
