@@ -344,7 +344,7 @@ TEST(DesktopHabits, TheSheetAndTheBoxesOpenCentredOnTheirOwner) {
     EXPECT_LE(Distance(sheet, main.frameGeometry()), 2)
         << "sheet at " << sheet.x() << "," << sheet.y() << " over the main window at "
         << main.frameGeometry().x() << "," << main.frameGeometry().y();
-    // Its Run strip stays as Part 3.1 makes it.
+    // Its Run strip keeps its place and size.
     const QRect client = session.Sheet()->GetClientRect();
     EXPECT_EQ(session.Sheet()->m_pRunButton->geometry(),
               QRect(client.width() / 2 - 30, client.height() - 35, 60, 25));

@@ -145,7 +145,7 @@ TEST(KeyboardRun, TheButtonStaysAsThePartMakesItAndItsTipNamesTheKeys) {
         QTest::keyClick(sheet->windowHandle(), Qt::Key_Tab);
         EXPECT_NE(QApplication::focusWidget(), run);
     }
-    // Enter in a field neither runs nor closes (Part 3.6 keeps it so).
+    // Enter in a field neither runs nor closes: the sheet has no default button.
     sheet->m_General.GetDlgItem(1000).m_hWnd->setFocus(Qt::TabFocusReason);
     QTest::keyClick(sheet->windowHandle(), Qt::Key_Return);
     Pump();
