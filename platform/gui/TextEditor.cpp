@@ -19,6 +19,9 @@ namespace {
 
 // A lone CR inside a line: shown as a character of its own.
 constexpr char16_t kLoneCr = 0x240D;
+// Characters that the toolkit's box took as line ends inside a line: the
+// paragraph separator and its two frame marks.
+constexpr char16_t kLineEnds[] = {0x2029, 0xFDD0, 0xFDD1};
 // Filling takes about this long at a time, so that input waits little.
 constexpr int kFillMilliseconds = 8;
 // Lines looked for between two looks at the clock.
@@ -203,6 +206,9 @@ bool CTextEditor::Text(std::string& bytes, char32_t* refused) {
     for (int i = 0; i < LineCount(); ++i) {
         QString shown = ShownLine(i);
         shown.replace(QChar(kLoneCr), QChar('\r'));
+        // Where the toolkit's own box ended a line, so does a changed text.
+        for (const char16_t end : kLineEnds)
+            shown.replace(QChar(end), QStringLiteral("\r\n"));
         if (refused == nullptr) {
             line = EncodeLossy(shown, Encoding());
         } else if (!Encode(shown, Encoding(), line, *refused)) {
@@ -278,7 +284,10 @@ void CTextEditor::Replace(Position from, Position to, const QString& text, bool 
     }
     const QString before = ShownLine(from.line).left(from.column);
     const QString after = ShownLine(to.line).mid(to.column);
-    const std::vector<QString> parts = SplitLines(before + text + after);
+    // Only what comes in is split: the lines around it keep what they hold.
+    std::vector<QString> parts = SplitLines(text);
+    parts.front().prepend(before);
+    parts.back().append(after);
     Change change;
     change.first = from.line;
     change.anchorBefore = m_anchor;

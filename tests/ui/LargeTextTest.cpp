@@ -119,6 +119,13 @@ TEST(LargeText, ALoneCrShowsAsASignAndChangedTextsGoBackLineByLine) {
          "a"},
         {"Windows-1252", "\x80", gui::TextEncoding::Windows1252, QString::fromUtf8("\xE2\x82\xAC"),
          "x\x80"},
+        {"a paragraph separator",
+         "a\xE2\x80\xA9"
+         "b",
+         gui::TextEncoding::Utf8,
+         QString::fromUtf8("a\xE2\x80\xA9"
+                           "b"),
+         "xa\r\nb"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
