@@ -81,7 +81,7 @@ void Walk(QAccessibleInterface* iface, std::vector<Seen>& seen, bool evenHidden 
                      Utf8(iface->text(QAccessible::Name)),
                      iface->object() ? iface->object()->metaObject()->className() : "?",
                      Utf8(iface->text(QAccessible::Description)),
-                     iface->state().readOnly,
+                     iface->state().readOnly != 0,
                      {}};
         for (const auto& [label, relation] : iface->relations(QAccessible::Label))
             control.labelledBy.push_back(Utf8(label->text(QAccessible::Name)));
