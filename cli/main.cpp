@@ -289,6 +289,7 @@ int Run(const Options& options, std::string& doing) {
     disk.clockBytesCount = reproducible;
     disk.root = options.outputRoot;
     disk.lockWait = std::chrono::seconds(options.waitSeconds);
+    disk.filesAtOnce = true;
     if (!options.quiet)
         disk.waiting = [](const std::string& text) { PrintError(text); };
     // Writing the project file that was read would drop the lines it ignored.

@@ -1,8 +1,12 @@
 #include "generator/GenerationRun.h"
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "generator/Banner.h"
 #include "platform/output/Format.h"
@@ -11,6 +15,61 @@
 bool CRunResult::Failed(const std::string& path) const {
     return std::find(failed.begin(), failed.end(), path) != failed.end();
 }
+
+namespace {
+
+// Opens the files in the table's order, then writes each on a thread of its
+// own: the largest file then no longer waits for the others. A file for which
+// no thread is to be had is written here.
+template <typename Write>
+void WriteAtOnce(platform::COutputRun& run, const CWizard& model,
+                 const std::vector<const COutputFile*>& rows, Write& write, CRunResult& result) {
+    std::vector<platform::CGeneratedFile> files;
+    files.reserve(rows.size());
+    for (const COutputFile* row : rows)
+        files.push_back(OpenOutputFile(run, model, *row));
+    std::vector<char> written(rows.size(), 0);
+    std::vector<std::exception_ptr> failures(rows.size());
+    auto one = [&](std::size_t i) {
+        try {
+            written[i] = write(*rows[i], files[i]);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(rows.size());
+    // Every thread ends before this does, whichever way it ends.
+    struct Joined {
+        std::vector<std::thread>& threads;
+        ~Joined() {
+            for (std::thread& thread : threads)
+                thread.join();
+        }
+    } joined{threads};
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        try {
+            threads.emplace_back(one, i);
+        } catch (const std::system_error&) {
+            one(i);
+        }
+    }
+    if (!rows.empty())
+        one(0);
+    for (std::thread& thread : threads)
+        thread.join();
+    threads.clear();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!written[i])
+            result.failed.push_back(files[i].Path());
+    }
+}
+
+}  // namespace
 
 CRunResult GenerateFiles(const CWizard& model, std::span<const OutputFileId> files,
                          const platform::CRunContext& context) {
@@ -27,14 +86,24 @@ CRunResult GenerateFiles(const CWizard& model, std::span<const OutputFileId> fil
     CRunResult result;
     // Each file ends before the run, and the run's threads and locks with it.
     std::unique_ptr<platform::COutputRun> run = context.Target().BeginRun(context, directories);
+    std::vector<const COutputFile*> rows;
     for (const COutputFile& row : OutputFiles()) {
-        if (!taken(row))
-            continue;
-        platform::CGeneratedFile out = OpenOutputFile(*run, model, row);
+        if (taken(row))
+            rows.push_back(&row);
+    }
+    auto write = [&model, &context](const COutputFile& row, platform::CGeneratedFile& out) {
         WriteFileBanner(out, row, model.Server, context.Now());
         row.writer(model, out);
-        if (!CloseGeneratedFile(out))
-            result.failed.push_back(out.Path());
+        return CloseGeneratedFile(out);
+    };
+    if (run->TakesFilesAtOnce()) {
+        WriteAtOnce(*run, model, rows, write, result);
+    } else {
+        for (const COutputFile* row : rows) {
+            platform::CGeneratedFile out = OpenOutputFile(*run, model, *row);
+            if (!write(*row, out))
+                result.failed.push_back(out.Path());
+        }
     }
     // All or nothing: a run that stops before here leaves the previous set.
     run->Commit(result.failed);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -22,7 +23,8 @@ namespace platform {
 // A file whose bytes are complete: its temporary (none when the file on disk
 // already holds them) waits for the end of the run.
 struct FinishedFile {
-    std::string path;  // as the model spells it
+    std::size_t index = 0;  // in the order the files were opened
+    std::string path;       // as the model spells it
     std::string hostPath;
     std::string alsoNamed;
     std::string temporary;
@@ -40,6 +42,7 @@ class CDiskRun : public COutputRun {
     }
 
     ~CDiskRun() override {
+        TellReports();
         for (FinishedFile& file : m_finished)
             DropTemporary(file.temporary);
         for (std::thread& release : m_releases)
@@ -49,6 +52,9 @@ class CDiskRun : public COutputRun {
     }
 
     std::unique_ptr<COutputDelivery> Open(const OutputFileRequest& file) override;
+    bool TakesFilesAtOnce() const override {
+        return Options().filesAtOnce && Options().mode != DiskOptions::Mode::Check;
+    }
     void Commit(std::vector<std::string>& failed) override;
 
     void Lock(const std::vector<std::string>& directories);
@@ -62,6 +68,7 @@ class CDiskRun : public COutputRun {
     // (the temporary is then dropped).
     bool Keep(FinishedFile file) {
         try {
+            std::lock_guard<std::mutex> guard(m_mutex);
             m_finished.push_back(std::move(file));
             return true;
         } catch (const std::bad_alloc&) {
@@ -70,10 +77,19 @@ class CDiskRun : public COutputRun {
         }
     }
 
-    void Report(const std::string& path, const std::string& reason) {
+    // Files written at once are reported in the order they were opened, at
+    // the run's end, on the thread that ends it.
+    void Report(std::size_t index, const std::string& path, const std::string& reason) {
+        std::string message = Format("Error: file %s cannot be written: %s", path, reason);
+        std::lock_guard<std::mutex> guard(m_mutex);
         ++m_target.m_failures;
-        m_context.ReportError(Format("Error: file %s cannot be written: %s", path, reason));
+        if (TakesFilesAtOnce())
+            m_reports.emplace_back(index, std::move(message));
+        else
+            m_context.ReportError(message);
     }
+
+    std::size_t NextIndex() { return m_opened++; }
 
     void NoteOutOfDate(const std::string& path) { m_target.m_outOfDate.push_back(path); }
 
@@ -101,9 +117,24 @@ class CDiskRun : public COutputRun {
     FileHandle HoldLargePrevious(const FinishedFile& file);
     void ReleaseInBackground(FileHandle file);
 
+    void TellReports() noexcept {
+        std::stable_sort(m_reports.begin(), m_reports.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        try {
+            for (const auto& [index, message] : m_reports)
+                m_context.ReportError(message);
+        } catch (...) {
+            // out of memory while telling: what is left goes untold
+        }
+        m_reports.clear();
+    }
+
     CDiskTarget& m_target;
     const CRunContext& m_context;
     FileSystem& m_files;
+    std::mutex m_mutex;  // what deliveries on threads of their own share
+    std::size_t m_opened = 0;
+    std::vector<std::pair<std::size_t, std::string>> m_reports;
     bool m_refused = false;
     std::vector<FileHandle> m_locks;
     std::vector<FinishedFile> m_finished;
@@ -113,7 +144,7 @@ class CDiskRun : public COutputRun {
 class CDiskDelivery : public COutputDelivery {
   public:
     CDiskDelivery(CDiskRun& run, const OutputFileRequest& file)
-        : m_run(run), m_files(run.Files()), m_request(file) {
+        : m_run(run), m_files(run.Files()), m_request(file), m_index(run.NextIndex()) {
         Open();
     }
 
@@ -188,15 +219,16 @@ class CDiskDelivery : public COutputDelivery {
                 Fail(closed.Reason());
         }
         if (!m_failure.empty()) {
-            m_run.Report(m_request.path, m_failure);
+            m_run.Report(m_index, m_request.path, m_failure);
             return false;
         }
         // Put in place at the end of the run, with the others.
-        FinishedFile finished{m_request.path, m_hostPath, m_request.alsoNamed,
-                              std::move(m_temporary), m_previousSize};
+        FinishedFile finished{
+            m_index,       m_request.path, m_hostPath, m_request.alsoNamed, std::move(m_temporary),
+            m_previousSize};
         m_temporary.clear();
         if (!m_run.Keep(std::move(finished))) {
-            m_run.Report(m_request.path, "out of memory");
+            m_run.Report(m_index, m_request.path, "out of memory");
             return false;
         }
         return true;
@@ -449,6 +481,7 @@ class CDiskDelivery : public COutputDelivery {
     CDiskRun& m_run;
     FileSystem& m_files;
     OutputFileRequest m_request;
+    std::size_t m_index;
     std::string m_hostPath;
     std::string m_temporary;
     std::string m_failure;
@@ -477,6 +510,10 @@ void CDiskRun::Commit(std::vector<std::string>& failed) {
     // One file after the other, in the run's order; a file that cannot be put
     // in place is reported and the others still are. An interruption waits
     // for the last one, so that it cannot leave some files new and some old.
+    TellReports();
+    std::stable_sort(
+        m_finished.begin(), m_finished.end(),
+        [](const FinishedFile& a, const FinishedFile& b) { return a.index < b.index; });
     CInterruptionsHeld held;
     for (FinishedFile& file : m_finished) {
         if (!PutInPlace(file) || !GiveSecondName(file))
@@ -494,7 +531,7 @@ bool CDiskRun::PutInPlace(FinishedFile& file) {
         DropTemporary(file.temporary);
         if (held.IsOpen())
             m_files.Close(held);
-        Report(file.path, replaced.Reason());
+        Report(file.index, file.path, replaced.Reason());
         return false;
     }
     RemovePendingTemporary(file.temporary);
@@ -519,7 +556,8 @@ bool CDiskRun::GiveSecondName(const FinishedFile& file) {
         result = m_files.MakeSymbolicLink(name, link);
     if (!result.Failed() || result.Is(FileError::AlreadyExists))
         return true;
-    Report(file.path.substr(0, file.path.rfind('\\') + 1) + file.alsoNamed, result.Reason());
+    Report(file.index, file.path.substr(0, file.path.rfind('\\') + 1) + file.alsoNamed,
+           result.Reason());
     return false;
 }
 

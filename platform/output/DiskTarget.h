@@ -31,6 +31,10 @@ struct DiskOptions {
     // nothing. Zero: no wait.
     std::chrono::milliseconds lockWait{std::chrono::seconds(60)};
     std::function<void(const std::string& text)> waiting;
+    // Files may be written on threads of their own at once (not in Check mode):
+    // the file system must take calls from several threads, and errors are
+    // told at the run's end.
+    bool filesAtOnce = false;
 };
 
 class CDiskTarget : public COutputTarget {

@@ -53,6 +53,9 @@ class COutputRun {
     // dropped, and every file is left as it was.
     virtual ~COutputRun() = default;
     virtual std::unique_ptr<COutputDelivery> Open(const OutputFileRequest& file) = 0;
+    // True when its files, once opened (in order, on one thread), may be
+    // written on threads of their own at once.
+    virtual bool TakesFilesAtOnce() const { return false; }
     // Puts the finished files in place, in the order they were finished; the
     // paths of those that could not be are added to failed, once reported.
     virtual void Commit(std::vector<std::string>& failed) { (void)failed; }
