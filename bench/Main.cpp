@@ -484,7 +484,9 @@ ChildResult RunChild(const std::vector<std::string>& argv, const std::string& wo
     if (error == 0 && ::wait4(pid, &result.status, 0, &result.usage) == pid)
         result.ok = WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0;
     if (errors >= 0) {
-        TallyErrors(argv[0], errors);
+        // Named for the program measured, not for the launcher that measures it.
+        const bool launched = argv[0] == MORVALEN_BENCH_PEAK && argv.size() > 2;
+        TallyErrors(argv[launched ? 2 : 0], errors);
         ::close(errors);
     }
     return result;
