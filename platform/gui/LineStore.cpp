@@ -30,14 +30,15 @@ void CLineStore::CloseLastBlock() {
         block.bytes.shrink_to_fit();
 }
 
-void CLineStore::Append(std::string_view line) {
+void CLineStore::Append(std::string_view line, size_t room) {
+    const size_t size = std::max(line.size(), room);
     // A start must fit its 4 bytes: a line past the first of a block starts below 4 GiB.
     if (m_blocks.empty() ||
-        m_blocks.back().bytes.size() + line.size() > m_blocks.back().bytes.capacity() ||
+        m_blocks.back().bytes.size() + size > m_blocks.back().bytes.capacity() ||
         m_blocks.back().bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
         CloseLastBlock();
         Block& block = m_blocks.emplace_back();
-        block.bytes.reserve(std::max(kBlockSize, line.size()));
+        block.bytes.reserve(std::max(kBlockSize, size));
         block.firstLine = m_count;
         // About as many lines as the block before held.
         if (m_blocks.size() > 1)
@@ -48,6 +49,13 @@ void CLineStore::Append(std::string_view line) {
     block.bytes.append(line);
     ++m_count;
     m_bytes += line.size();
+}
+
+void CLineStore::Extend(std::string_view more) {
+    if (m_blocks.empty())
+        return Append(more);
+    m_blocks.back().bytes.append(more);
+    m_bytes += more.size();
 }
 
 std::string_view CLineStore::Line(size_t index) const {

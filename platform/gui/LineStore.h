@@ -13,7 +13,10 @@ namespace gui {
 class CLineStore {
   public:
     void Clear();
-    void Append(std::string_view line);
+    // A line, with room for it to grow to room bytes by Extend.
+    void Append(std::string_view line, size_t room = 0);
+    // More bytes at the end of the last line.
+    void Extend(std::string_view more);
     size_t Count() const { return m_count; }
     // Good until the next Append.
     std::string_view Line(size_t index) const;

@@ -71,6 +71,8 @@ void CTextEditor::Reset(std::string_view text, TextEncoding encoding) {
     m_goalX = -1;
     m_source = text;
     m_filled = 0;
+    m_lineEnd = std::string_view::npos;
+    m_bLastLineIn = false;
     m_bSourceEnded = false;
 }
 
@@ -101,7 +103,25 @@ void CTextEditor::FillSome() {
     do {
         const size_t stop = std::min(m_source.size(), m_filled + kFillBytes);
         while (m_filled < stop) {
+            if (m_lineEnd != std::string_view::npos) {
+                // The rest of a long line, a part at a time.
+                const size_t part = std::min(m_lineEnd, stop) - m_filled;
+                ExtendLastLine(m_source.substr(m_filled, part));
+                m_filled += part;
+                if (m_filled == m_lineEnd)
+                    m_lineEnd = std::string_view::npos;
+                continue;
+            }
             const size_t end = m_source.find('\n', m_filled);
+            const size_t lineEnd = end == std::string_view::npos ? m_source.size() : end + 1;
+            if (lineEnd - m_filled > kFillBytes) {
+                // Too long to copy at once.
+                AppendLineStart(m_source.substr(m_filled, kFillBytes), lineEnd - m_filled);
+                m_filled += kFillBytes;
+                m_lineEnd = lineEnd;
+                m_bLastLineIn = end == std::string_view::npos;
+                continue;
+            }
             if (end == std::string_view::npos) {
                 last = true;
                 break;
@@ -112,7 +132,8 @@ void CTextEditor::FillSome() {
     } while (!last && m_filled < m_source.size() && clock.elapsed() < kFillMilliseconds);
     if (last || m_filled == m_source.size()) {
         // Empty when the text ends with a line end.
-        AppendLine(m_source.substr(m_filled));
+        if (!m_bLastLineIn)
+            AppendLine(m_source.substr(m_filled));
         m_bSourceEnded = true;
         m_source = {};
         m_filled = 0;
@@ -177,6 +198,23 @@ int CTextEditor::ShownLength(int index) const {
                     [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return static_cast<int>(bytes.size());
     return static_cast<int>(GivenShown(line).size());
+}
+
+QString CTextEditor::ShownPart(int index, int from, int count) const {
+    const std::uint32_t line =
+        m_order.empty() ? static_cast<std::uint32_t>(index) : m_order[static_cast<size_t>(index)];
+    if (line & kEdited)
+        return m_edited[line & ~kEdited].mid(from, count);
+    const std::string_view bytes = GivenLine(line);
+    const size_t end = std::min(bytes.size(), static_cast<size_t>(from) + count);
+    if (Encoding() != TextEncoding::Windows1252 &&
+        !std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return GivenShown(line).mid(from, count);
+    QString part =
+        Decode(bytes.substr(std::min(bytes.size(), static_cast<size_t>(from)), count), Encoding());
+    part.replace(QChar('\r'), QChar(kLoneCr));
+    return part;
 }
 
 bool CTextEditor::Unchanged() const {
@@ -455,22 +493,6 @@ CTextViewer::Position CTextEditor::PreviousWord(Position position) const {
     return Position{position.line, i};
 }
 
-int CTextEditor::ColumnAtX(int line, int x) const {
-    const QString shown = ShownLine(line);
-    int low = 0;
-    int high = static_cast<int>(shown.size());
-    while (low < high) {
-        const int middle = (low + high) / 2;
-        if ((ColumnX(shown, middle) + ColumnX(shown, middle + 1)) / 2 < x)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    if (low > 0 && low < shown.size() && shown[low].isLowSurrogate())
-        --low;
-    return low;
-}
-
 void CTextEditor::MoveTo(Position position, bool select, bool keepColumn) {
     const int goal = m_goalX;
     position = Clamped(position);
@@ -572,7 +594,7 @@ bool CTextEditor::HandleKey(QKeyEvent* event, bool perform) {
                 to = to.line < 0 ? Position{}
                                  : Position{LineCount() - 1, ShownLength(LineCount() - 1)};
             } else {
-                to.column = ColumnAtX(to.line, m_goalX);
+                to.column = ColumnAt(ShownLine(to.line), m_goalX);
             }
         }
         MoveTo(to, select, vertical);

@@ -52,6 +52,7 @@ class CTextEditor : public CTextViewer {
     void contextMenuEvent(QContextMenuEvent* event) override;
     void SelectionChanged() override;
     int ShownLength(int index) const override;
+    QString ShownPart(int index, int from, int count) const override;
 
   private:
     // A line is a line of the text given or, with this bit, one of m_edited.
@@ -79,12 +80,14 @@ class CTextEditor : public CTextViewer {
     Position PreviousChar(Position position) const;
     Position NextWord(Position position) const;
     Position PreviousWord(Position position) const;
-    int ColumnAtX(int line, int x) const;
     bool HandleKey(QKeyEvent* event, bool perform);
     void RestartBlink();
 
     std::string_view m_source;
     size_t m_filled = 0;
+    // Where a long line coming in a part at a time ends, and whether it is the last.
+    size_t m_lineEnd = std::string_view::npos;
+    bool m_bLastLineIn = false;
     bool m_bSourceEnded = true;
     QBasicTimer m_fillTimer;
     // Empty until the first change: line i is then line i of the text given.

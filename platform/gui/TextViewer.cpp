@@ -49,6 +49,18 @@ void CTextViewer::AppendLine(std::string_view line) {
     NoteLineLength(LineCount() - 1, line.size());
 }
 
+void CTextViewer::AppendLineStart(std::string_view part, size_t room) {
+    m_store.Append(part, room);
+    m_bLastLineEnded = true;
+    TextChangedFrom(LineCount() - 1);
+    NoteLineLength(LineCount() - 1, room);
+}
+
+void CTextViewer::ExtendLastLine(std::string_view part) {
+    m_store.Extend(part);
+    TextChangedFrom(LineCount() - 1);
+}
+
 void CTextViewer::NoteLineLength(int line, size_t length) {
     if (length > m_widestLength || m_widestLine < 0 || m_widestLine >= LineCount()) {
         m_widestLength = length;
@@ -93,6 +105,18 @@ int CTextViewer::ShownLength(int index) const {
                     [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return static_cast<int>(bytes.size());
     return static_cast<int>(ShownLine(index).size());
+}
+
+QString CTextViewer::ShownPart(int index, int from, int count) const {
+    const std::string_view bytes = Line(index);
+    const size_t end = std::min(bytes.size(), static_cast<size_t>(from) + count);
+    // Where each byte up to there is a character, the part is decoded alone.
+    if (m_encoding == TextEncoding::Windows1252 ||
+        std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return Decode(bytes.substr(std::min(bytes.size(), static_cast<size_t>(from)), count),
+                      m_encoding);
+    return ShownLine(index).mid(from, count);
 }
 
 void CTextViewer::TextChangedFrom(int line) {
@@ -184,9 +208,12 @@ int CTextViewer::LastVisibleLine() const {
 void CTextViewer::MeasureWidest() {
     if (m_widestPixels >= 0)
         return;
-    m_widestPixels = m_widestLine < 0 || m_widestLine >= LineCount()
-                         ? 0
-                         : fontMetrics().horizontalAdvance(ShownLine(m_widestLine));
+    if (m_widestLine < 0 || m_widestLine >= LineCount()) {
+        m_widestPixels = 0;
+        return;
+    }
+    const QString line = ShownLine(m_widestLine);
+    m_widestPixels = ColumnX(line, static_cast<int>(line.size()));
 }
 
 void CTextViewer::Flush() {
@@ -244,40 +271,61 @@ void CTextViewer::paintEvent(QPaintEvent*) {
     const int last = LastVisibleLine();
     const Position from = SelectionStart();
     const Position to = SelectionEnd();
+    // A long line is drawn a character at a time, only where it is in view.
+    const int advance = LongLineAdvance();
+    const int firstColumn = std::max(0, horizontalScrollBar()->value() / advance - 1);
+    const int columns = viewport()->width() / advance + 3;
     for (int i = FirstVisibleLine(), y = kMargin; i <= last; ++i, y += height) {
-        const QString line = ShownLine(i);
+        const int length = ShownLength(i);
+        const bool longLine = length > kLongLine;
+        const QString line = longLine ? ShownPart(i, firstColumn, columns) : ShownLine(i);
+        const auto at = [&](int column) {
+            return x + (longLine ? std::clamp(column, 0, length) * advance : ColumnX(line, column));
+        };
+        const auto draw = [&] {
+            if (!longLine) {
+                painter.drawText(x, y + ascent, line);
+                return;
+            }
+            for (int c = 0; c < line.size(); ++c) {
+                const int units = line[c].isHighSurrogate() && c + 1 < line.size() ? 2 : 1;
+                painter.drawText(at(firstColumn + c), y + ascent, line.mid(c, units));
+                c += units - 1;
+            }
+        };
         painter.setPen(palette().color(QPalette::Text));
-        painter.drawText(x, y + ascent, line);
+        draw();
         if (CaretShown() && i == m_cursor.line)
-            painter.fillRect(x + ColumnX(line, m_cursor.column), y, 1, height,
-                             palette().color(QPalette::Text));
+            painter.fillRect(at(m_cursor.column), y, 1, height, palette().color(QPalette::Text));
         if (from == to || i < from.line || i > to.line)
             continue;
         // The selected part again, over the highlight.
-        const int left = x + (i == from.line ? ColumnX(line, from.column) : 0);
-        const int right =
-            x + (i == to.line ? ColumnX(line, to.column) : ColumnX(line, int(line.size())) + 4);
+        const int left = i == from.line ? at(from.column) : x;
+        const int right = i == to.line ? at(to.column) : at(length) + 4;
         const QRect band(left, y, std::max(0, right - left), height);
         painter.save();
         painter.setClipRect(band);
         painter.fillRect(band, palette().color(QPalette::Highlight));
         painter.setPen(palette().color(QPalette::HighlightedText));
-        painter.drawText(x, y + ascent, line);
+        draw();
         painter.restore();
     }
 }
 
-int CTextViewer::ColumnX(const QString& line, int column) const {
-    return fontMetrics().horizontalAdvance(line, std::clamp(column, 0, int(line.size())));
+int CTextViewer::LongLineAdvance() const {
+    return std::max(1, fontMetrics().horizontalAdvance(QChar('x')));
 }
 
-CTextViewer::Position CTextViewer::PositionAt(const QPoint& point) const {
-    Position position;
-    position.line = std::clamp(FirstVisibleLine() + (point.y() - kMargin) / LineHeight(), 0,
-                               std::max(0, LineCount() - 1));
-    const QString line = ShownLine(position.line);
-    const int x = point.x() - kMargin + horizontalScrollBar()->value();
-    // The first column whose middle lies right of the point.
+int CTextViewer::ColumnX(const QString& line, int column) const {
+    column = std::clamp(column, 0, static_cast<int>(line.size()));
+    // Measuring a long line would take longer than the user waits.
+    if (line.size() > kLongLine)
+        return column * LongLineAdvance();
+    return fontMetrics().horizontalAdvance(line, column);
+}
+
+int CTextViewer::ColumnAt(const QString& line, int x) const {
+    // The first column whose middle lies right of x.
     int low = 0;
     int high = static_cast<int>(line.size());
     while (low < high) {
@@ -290,7 +338,15 @@ CTextViewer::Position CTextViewer::PositionAt(const QPoint& point) const {
     // Never between the two halves of a character outside the basic plane.
     if (low > 0 && low < line.size() && line[low].isLowSurrogate())
         --low;
-    position.column = low;
+    return low;
+}
+
+CTextViewer::Position CTextViewer::PositionAt(const QPoint& point) const {
+    Position position;
+    position.line = std::clamp(FirstVisibleLine() + (point.y() - kMargin) / LineHeight(), 0,
+                               std::max(0, LineCount() - 1));
+    const int x = point.x() - kMargin + horizontalScrollBar()->value();
+    position.column = ColumnAt(ShownLine(position.line), x);
     return position;
 }
 

@@ -87,14 +87,24 @@ class CTextViewer : public QAbstractScrollArea {
     void NoteLineLength(int line, size_t length);
     // Where a column of a shown line begins, from the line's start.
     int ColumnX(const QString& line, int column) const;
+    // The column nearest to x in a shown line.
+    int ColumnAt(const QString& line, int x) const;
+    // Past this many characters a line is laid out as if each were as wide as an x.
+    static constexpr int kLongLine = 4096;
+    int LongLineAdvance() const;
     // Whether the caret is drawn at the cursor now.
     virtual bool CaretShown() const { return false; }
     // The selection changed (by the mouse, keys or SetSelection).
     virtual void SelectionChanged() {}
     // The characters of a shown line.
     virtual int ShownLength(int index) const;
+    // Characters of a shown line, without decoding it whole where that can be helped.
+    virtual QString ShownPart(int index, int from, int count) const;
     // Lines from this one on may have changed.
     void TextChangedFrom(int line);
+    // A line given in parts: its first, with the room it will take, then the others.
+    void AppendLineStart(std::string_view part, size_t room);
+    void ExtendLastLine(std::string_view part);
 
     CLineStore m_store;
     Position m_anchor;

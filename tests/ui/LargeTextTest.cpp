@@ -79,6 +79,11 @@ TEST(LargeText, StructuresTextsComeBackAsTheirBytesWhileUnchanged) {
         {"a paragraph separator", "a\xE2\x80\xA9z", gui::TextEncoding::Utf8, 1},
         {"NUL bytes", std::string("a\0b\r\n\0", 6), gui::TextEncoding::Utf8, 2},
         {"filled in many pieces", LargeText(3u << 20), gui::TextEncoding::Utf8, -1},
+        {"a line longer than a piece", "a\r\n" + std::string(3u << 20, 'b') + "\r\nc",
+         gui::TextEncoding::Utf8, 3},
+        {"a last line longer than a piece", "a\n" + std::string(3u << 20, 'b'),
+         gui::TextEncoding::Utf8, 2},
+        {"a long last line ended", std::string(3u << 20, 'b') + "\n", gui::TextEncoding::Utf8, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,6 +188,23 @@ TEST(LargeText, EditingKeysUndoAndTheClipboard) {
     QTest::keyClick(box, Qt::Key_Up);
     QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
     EXPECT_EQ(box->SelectedText(), "struct");
+}
+
+TEST(LargeText, ClicksFindTheCharacterDrawnThereInShortAndLongLines) {
+    ProgramSession session;
+    const std::string shortLine = "struct Wide { int w; };";
+    gui::CTextEditor* box = ShowStructures(session, shortLine + "\r\n" + std::string(100000, 'm'),
+                                           gui::TextEncoding::Utf8);
+    Pump();
+    for (const Position place : {Position{0, 9}, Position{1, 0}, Position{1, 60000}}) {
+        box->SetSelection(place, place);
+        QTest::keyClick(box, Qt::Key_Right);
+        QTest::keyClick(box, Qt::Key_Left);
+        EXPECT_EQ(box->Cursor(), place);
+        const QRect caret = box->PositionRect(place);
+        EXPECT_TRUE(box->viewport()->rect().contains(caret.center())) << "scrolled into view";
+        EXPECT_EQ(box->PositionAt(caret.center()), place);
+    }
 }
 
 TEST(LargeText, ALargeTextComesInPiecesAndRunTakesItWhole) {
