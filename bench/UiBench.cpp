@@ -263,10 +263,23 @@ void StructuresShow(benchmark::State& state) {
         const double size = static_cast<double>(text.size());
         RecordFigure("structures_peak", (peak - before) / size);
         RecordFigure("structures_held", (held - before) / size);
-        state.SetIterationTime(measure == 0 ? std::chrono::duration<double>(shown - start).count()
-                               : measure == 1
-                                   ? longestTurn
-                                   : std::chrono::duration<double>(whole - start).count());
+        // Then a new line in the middle and its undoing, each seen before the next.
+        double longestEdit = 0;
+        box->SetSelection({box->LineCount() / 2, 0}, {box->LineCount() / 2, 0});
+        for (int key : {0, 1}) {
+            const Clock::time_point edit = Clock::now();
+            if (key == 0)
+                box->ReplaceText(box->Cursor(), box->Cursor(), QStringLiteral("\n"));
+            else
+                box->Undo();
+            QApplication::processEvents();
+            longestEdit =
+                std::max(longestEdit, std::chrono::duration<double>(Clock::now() - edit).count());
+        }
+        const double seconds[] = {std::chrono::duration<double>(shown - start).count(), longestTurn,
+                                  std::chrono::duration<double>(whole - start).count(),
+                                  longestEdit};
+        state.SetIterationTime(seconds[measure]);
     }
 }
 
@@ -445,9 +458,9 @@ void Register() {
                 ->UseManualTime();
         }
     }
-    for (int measure : {0, 1, 2}) {
+    for (int measure : {0, 1, 2, 3}) {
         const char* names[] = {"ui_structures_shown", "ui_structures_longest_turn",
-                               "ui_structures_whole"};
+                               "ui_structures_whole", "ui_structures_edit"};
         benchmark::RegisterBenchmark(names[measure], StructuresShow)
             ->Args({static_cast<int64_t>(kLargeStructures), measure})
             ->Iterations(2)
@@ -500,6 +513,9 @@ void AddGoals(const Results& r, std::vector<Goal>& goals) {
                      shown < 0 || filled < 0
                          ? ""
                          : Printed("shown in %.0f ms, filled in %.2f s", shown * 1e3, filled)});
+    // The first change makes the box keep an order of its lines: that too within a turn.
+    goals.push_back({"ui: Structures page, 149 MB text: Enter, Undo (seconds)",
+                     r.Seconds("ui_structures_edit" + structures + "3"), 0.05, ""});
     goals.push_back({"ui: Structures page, 149 MB text: peak heap / text",
                      Figure("structures_peak"), 2.0,
                      Figure("structures_held") < 0
