@@ -11,7 +11,6 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <algorithm>
-#include <numeric>
 
 namespace gui {
 
@@ -62,8 +61,10 @@ void CTextEditor::Reset(std::string_view text, TextEncoding encoding) {
     m_fillTimer.stop();
     Clear();
     SetEncoding(encoding);
-    m_order.clear();
-    m_order.shrink_to_fit();
+    m_runs.clear();
+    m_runStarts.clear();
+    m_lineCount = 0;
+    m_lastRun = 0;
     m_edited.clear();
     m_changes.clear();
     m_done = 0;
@@ -139,10 +140,17 @@ void CTextEditor::FillSome() {
         m_filled = 0;
         m_fillTimer.stop();
     }
-    // Lines coming in after a change go on in its order.
-    if (!m_order.empty()) {
-        for (size_t i = linesBefore; i < m_store.Count(); ++i)
-            m_order.push_back(static_cast<std::uint32_t>(i));
+    // Lines coming in go on at the end, after any change.
+    const auto added = static_cast<std::uint32_t>(m_store.Count() - linesBefore);
+    if (added > 0) {
+        if (!m_runs.empty() && !(m_runs.back().first & kEdited) &&
+            m_runs.back().first + m_runs.back().count == linesBefore) {
+            m_runs.back().count += added;
+        } else {
+            m_runs.push_back({static_cast<std::uint32_t>(linesBefore), added});
+            m_runStarts.push_back(m_lineCount);
+        }
+        m_lineCount += static_cast<int>(added);
     }
     Flush();
 }
@@ -177,20 +185,61 @@ QString CTextEditor::GivenShown(size_t index) const {
 }
 
 int CTextEditor::LineCount() const {
-    return static_cast<int>(m_order.empty() ? m_store.Count() : m_order.size());
+    return m_lineCount;
+}
+
+size_t CTextEditor::RunOf(int index) const {
+    if (m_lastRun >= m_runs.size() || index < m_runStarts[m_lastRun] ||
+        index >= m_runStarts[m_lastRun] + static_cast<int>(m_runs[m_lastRun].count)) {
+        const auto after = std::upper_bound(m_runStarts.begin(), m_runStarts.end(), index);
+        m_lastRun = static_cast<size_t>(after - m_runStarts.begin()) - 1;
+    }
+    return m_lastRun;
+}
+
+std::uint32_t CTextEditor::Entry(int index) const {
+    const size_t run = RunOf(index);
+    const Run& lines = m_runs[run];
+    return (lines.first & kEdited)
+               ? lines.first
+               : lines.first + static_cast<std::uint32_t>(index - m_runStarts[run]);
+}
+
+int CTextEditor::CountOf(const std::vector<Run>& runs) {
+    int count = 0;
+    for (const Run& run : runs)
+        count += static_cast<int>(run.count);
+    return count;
+}
+
+size_t CTextEditor::SplitAt(int index) {
+    if (index >= m_lineCount)
+        return m_runs.size();
+    const size_t run = RunOf(index);
+    const int offset = index - m_runStarts[run];
+    if (offset == 0)
+        return run;
+    // Only runs of given lines hold more than one line.
+    const Run whole = m_runs[run];
+    m_runs[run].count = static_cast<std::uint32_t>(offset);
+    m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(run) + 1,
+                  Run{whole.first + static_cast<std::uint32_t>(offset),
+                      whole.count - static_cast<std::uint32_t>(offset)});
+    m_runStarts.insert(m_runStarts.begin() + static_cast<std::ptrdiff_t>(run) + 1, index);
+    return run + 1;
 }
 
 QString CTextEditor::ShownLine(int index) const {
     if (index < 0 || index >= LineCount())
         return {};
-    const std::uint32_t line =
-        m_order.empty() ? static_cast<std::uint32_t>(index) : m_order[static_cast<size_t>(index)];
+    const std::uint32_t line = Entry(index);
     return (line & kEdited) ? m_edited[line & ~kEdited] : GivenShown(line);
 }
 
 int CTextEditor::ShownLength(int index) const {
-    const std::uint32_t line =
-        m_order.empty() ? static_cast<std::uint32_t>(index) : m_order[static_cast<size_t>(index)];
+    if (index < 0 || index >= LineCount())
+        return 0;
+    const std::uint32_t line = Entry(index);
     if (line & kEdited)
         return static_cast<int>(m_edited[line & ~kEdited].size());
     const std::string_view bytes = GivenLine(line);
@@ -201,8 +250,9 @@ int CTextEditor::ShownLength(int index) const {
 }
 
 QString CTextEditor::ShownPart(int index, int from, int count) const {
-    const std::uint32_t line =
-        m_order.empty() ? static_cast<std::uint32_t>(index) : m_order[static_cast<size_t>(index)];
+    if (index < 0 || index >= LineCount())
+        return {};
+    const std::uint32_t line = Entry(index);
     if (line & kEdited)
         return m_edited[line & ~kEdited].mid(from, count);
     const std::string_view bytes = GivenLine(line);
@@ -218,18 +268,18 @@ QString CTextEditor::ShownPart(int index, int from, int count) const {
 }
 
 bool CTextEditor::Unchanged() const {
-    if (m_order.empty())
-        return true;
-    if (m_order.size() != m_store.Count())
-        return false;
-    for (size_t i = 0; i < m_order.size(); ++i) {
-        const std::uint32_t line = m_order[i];
-        if (line == i)
-            continue;
-        if (!(line & kEdited) || m_edited[line & ~kEdited] != GivenShown(i))
+    const int given = static_cast<int>(m_store.Count());
+    int line = 0;
+    for (const Run& run : m_runs) {
+        if (run.first & kEdited) {
+            if (line >= given || m_edited[run.first & ~kEdited] != GivenShown(line))
+                return false;
+        } else if (static_cast<int>(run.first) != line) {
             return false;
+        }
+        line += static_cast<int>(run.count);
     }
-    return true;
+    return line == given;
 }
 
 bool CTextEditor::Text(std::string& bytes, char32_t* refused) {
@@ -266,24 +316,31 @@ CTextViewer::Position CTextEditor::Clamped(Position position) const {
     return position;
 }
 
-void CTextEditor::Splice(int first, size_t count, const std::vector<std::uint32_t>& lines) {
-    if (m_order.empty()) {
-        m_order.resize(m_store.Count());
-        std::iota(m_order.begin(), m_order.end(), 0u);
+std::vector<CTextEditor::Run> CTextEditor::Splice(int first, int count,
+                                                  const std::vector<Run>& runs) {
+    const size_t from = SplitAt(first);
+    const size_t to = SplitAt(first + count);
+    std::vector<Run> removed(m_runs.begin() + static_cast<std::ptrdiff_t>(from),
+                             m_runs.begin() + static_cast<std::ptrdiff_t>(to));
+    m_runs.erase(m_runs.begin() + static_cast<std::ptrdiff_t>(from),
+                 m_runs.begin() + static_cast<std::ptrdiff_t>(to));
+    m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(from), runs.begin(), runs.end());
+    // The starts from there on.
+    m_runStarts.resize(m_runs.size());
+    int start = from == 0 ? 0 : m_runStarts[from - 1] + static_cast<int>(m_runs[from - 1].count);
+    for (size_t run = from; run < m_runs.size(); ++run) {
+        m_runStarts[run] = start;
+        start += static_cast<int>(m_runs[run].count);
     }
-    const auto at = m_order.begin() + first;
-    const size_t common = std::min(count, lines.size());
-    std::copy(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(common), at);
-    if (count > common)
-        m_order.erase(at + static_cast<std::ptrdiff_t>(common),
-                      at + static_cast<std::ptrdiff_t>(count));
-    else
-        m_order.insert(at + static_cast<std::ptrdiff_t>(common),
-                       lines.begin() + static_cast<std::ptrdiff_t>(common), lines.end());
+    m_lineCount = start;
+    m_lastRun = from;
     TextChangedFrom(first);
-    for (size_t i = 0; i < lines.size(); ++i)
-        NoteLineLength(first + static_cast<int>(i),
-                       static_cast<size_t>(ShownLength(first + static_cast<int>(i))));
+    for (const Run& run : runs) {
+        if (run.first & kEdited)
+            NoteLineLength(first, static_cast<size_t>(m_edited[run.first & ~kEdited].size()));
+        first += static_cast<int>(run.count);
+    }
+    return removed;
 }
 
 bool CTextEditor::ReplaceText(Position from, Position to, const QString& text) {
@@ -303,9 +360,9 @@ void CTextEditor::Replace(Position from, Position to, const QString& text, bool 
     if (typing && m_bTyping && m_done == m_changes.size() && m_done > 0 && from == to &&
         from == m_cursor) {
         Change& last = m_changes.back();
-        const std::uint32_t line = m_order[static_cast<size_t>(from.line)];
-        if (last.inserted.size() == 1 && last.inserted[0] == line && last.cursorAfter == from &&
-            SplitLines(text).size() == 1) {
+        const std::uint32_t line = Entry(from.line);
+        if (last.inserted.size() == 1 && last.inserted[0].first == line && (line & kEdited) &&
+            last.cursorAfter == from && SplitLines(text).size() == 1) {
             // One more character typed into the same line: the same change.
             m_edited[line & ~kEdited].insert(from.column, text);
             last.cursorAfter.column += static_cast<int>(text.size());
@@ -330,16 +387,13 @@ void CTextEditor::Replace(Position from, Position to, const QString& text, bool 
     change.first = from.line;
     change.anchorBefore = m_anchor;
     change.cursorBefore = m_cursor;
-    for (int i = from.line; i <= to.line; ++i)
-        change.removed.push_back(m_order.empty() ? static_cast<std::uint32_t>(i)
-                                                 : m_order[static_cast<size_t>(i)]);
     for (const QString& part : parts) {
-        change.inserted.push_back(kEdited | static_cast<std::uint32_t>(m_edited.size()));
+        change.inserted.push_back({kEdited | static_cast<std::uint32_t>(m_edited.size()), 1});
         m_edited.push_back(part);
     }
     change.cursorAfter = Position{from.line + static_cast<int>(parts.size()) - 1,
                                   static_cast<int>(parts.back().size() - after.size())};
-    Splice(change.first, change.removed.size(), change.inserted);
+    change.removed = Splice(change.first, to.line - from.line + 1, change.inserted);
     m_changes.resize(m_done);
     m_changes.push_back(std::move(change));
     m_done = m_changes.size();
@@ -368,7 +422,7 @@ void CTextEditor::Undo() {
     if (m_done == 0)
         return;
     const Change& change = m_changes[--m_done];
-    Splice(change.first, change.inserted.size(), change.removed);
+    Splice(change.first, CountOf(change.inserted), change.removed);
     SetSelection(change.anchorBefore, change.cursorBefore);
     Flush();
     EnsureVisible(m_cursor);
@@ -378,7 +432,7 @@ void CTextEditor::Redo() {
     if (m_done == m_changes.size())
         return;
     const Change& change = m_changes[m_done++];
-    Splice(change.first, change.removed.size(), change.inserted);
+    Splice(change.first, CountOf(change.removed), change.inserted);
     SetSelection(change.cursorAfter, change.cursorAfter);
     Flush();
     EnsureVisible(m_cursor);

@@ -1,7 +1,9 @@
 #pragma once
 // The editable multi-line edit box, for a text of any size: it keeps the
 // bytes it was given, with a 4-byte start per line, draws only the lines in
-// view and keeps a line of its own only for each line the user changes.
+// view and keeps a line of its own only for each line the user changes; the
+// order of the lines is a few runs, so that a change costs little whatever
+// the size.
 // Lines end at "\n" or "\r\n"; a lone "\r" shows as "\u240D" and goes back as
 // "\r".
 #include <QBasicTimer>
@@ -57,10 +59,16 @@ class CTextEditor : public CTextViewer {
   private:
     // A line is a line of the text given or, with this bit, one of m_edited.
     static constexpr std::uint32_t kEdited = 0x80000000u;
+    // Lines in the order shown: given lines first, first + 1 and on, or the
+    // one edited line first.
+    struct Run {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+    };
     struct Change {
         int first = 0;
-        std::vector<std::uint32_t> removed;
-        std::vector<std::uint32_t> inserted;
+        std::vector<Run> removed;
+        std::vector<Run> inserted;
         Position anchorBefore;
         Position cursorBefore;
         Position cursorAfter;
@@ -73,7 +81,14 @@ class CTextEditor : public CTextViewer {
     bool Unchanged() const;
     void Replace(Position from, Position to, const QString& text, bool typing);
     void TellChange(long long offset, const QString& removed, const QString& inserted);
-    void Splice(int first, size_t count, const std::vector<std::uint32_t>& lines);
+    // The line shown at an index, as a given line or an edited one.
+    std::uint32_t Entry(int index) const;
+    size_t RunOf(int index) const;
+    // Makes a run start at the line; the run's place.
+    size_t SplitAt(int index);
+    // Puts runs in place of count lines from first; the runs they were.
+    std::vector<Run> Splice(int first, int count, const std::vector<Run>& runs);
+    static int CountOf(const std::vector<Run>& runs);
     void MoveTo(Position position, bool select, bool keepColumn = false);
     Position Clamped(Position position) const;
     Position NextChar(Position position) const;
@@ -90,8 +105,12 @@ class CTextEditor : public CTextViewer {
     bool m_bLastLineIn = false;
     bool m_bSourceEnded = true;
     QBasicTimer m_fillTimer;
-    // Empty until the first change: line i is then line i of the text given.
-    std::vector<std::uint32_t> m_order;
+    // One run of all the lines given until the first change; where each run starts.
+    std::vector<Run> m_runs;
+    std::vector<int> m_runStarts;
+    int m_lineCount = 0;
+    // The run of the last line asked for: lines are mostly asked for in order.
+    mutable size_t m_lastRun = 0;
     std::vector<QString> m_edited;
     std::vector<Change> m_changes;
     size_t m_done = 0;

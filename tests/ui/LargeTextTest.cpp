@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <random>
 
 #include "platform/gui/LineStore.h"
 #include "platform/gui/TextEditor.h"
@@ -188,6 +189,56 @@ TEST(LargeText, EditingKeysUndoAndTheClipboard) {
     QTest::keyClick(box, Qt::Key_Up);
     QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
     EXPECT_EQ(box->SelectedText(), "struct");
+}
+
+TEST(LargeText, ChangesAnywhereMatchAListOfLinesAndUndoToTheBytesGiven) {
+    std::string given;
+    std::vector<QString> lines;
+    for (int i = 0; i < 200; ++i) {
+        lines.push_back(QString("line %1").arg(i));
+        given += lines.back().toStdString() + (i % 7 == 3 ? "\n" : "\r\n");
+    }
+    lines.push_back("");
+    ProgramSession session;
+    gui::CTextEditor* box = ShowStructures(session, given, gui::TextEncoding::Utf8);
+    std::mt19937 random(20);
+    const auto pick = [&](int below) {
+        return std::uniform_int_distribution<int>(0, below - 1)(random);
+    };
+    std::vector<std::vector<QString>> after;
+    for (int step = 0; step < 300; ++step) {
+        // Any range, from nothing to a few lines; text with and without line ends.
+        const int firstLine = pick(static_cast<int>(lines.size()));
+        const int lastLine =
+            std::min(static_cast<int>(lines.size()) - 1, firstLine + pick(3) * pick(4));
+        Position from{firstLine, pick(static_cast<int>(lines[firstLine].size()) + 1)};
+        Position to{lastLine, pick(static_cast<int>(lines[lastLine].size()) + 1)};
+        if (to < from)
+            std::swap(from, to);
+        const QString texts[] = {"", "x", "ab\ncd", "\n", "p\nq\nr"};
+        const QString text = texts[pick(5)];
+        box->ReplaceText(from, to, text);
+        const QString joined =
+            lines[from.line].left(from.column) + text + lines[to.line].mid(to.column);
+        const QStringList parts = joined.split('\n');
+        lines.erase(lines.begin() + from.line, lines.begin() + to.line + 1);
+        lines.insert(lines.begin() + from.line, parts.begin(), parts.end());
+        after.push_back(lines);
+        ASSERT_EQ(box->LineCount(), static_cast<int>(lines.size())) << "step " << step;
+        for (int i = 0; i < box->LineCount(); ++i)
+            ASSERT_EQ(box->ShownLine(i), lines[i]) << "step " << step << ", line " << i;
+    }
+    for (size_t step = after.size(); step-- > 1;) {
+        box->Undo();
+        ASSERT_EQ(box->ShownLine(box->LineCount() - 1), after[step - 1].back());
+        ASSERT_EQ(box->LineCount(), static_cast<int>(after[step - 1].size()));
+    }
+    box->Undo();
+    EXPECT_TRUE(TakeText(box) == given);
+    for (size_t step = 0; step < after.size(); ++step)
+        box->Redo();
+    for (int i = 0; i < box->LineCount(); ++i)
+        ASSERT_EQ(box->ShownLine(i), after.back()[static_cast<size_t>(i)]);
 }
 
 TEST(LargeText, ClicksFindTheCharacterDrawnThereInShortAndLongLines) {
