@@ -57,6 +57,11 @@ class CTextEditor : public CTextViewer {
     QString ShownPart(int index, int from, int count) const override;
 
   private:
+    // The viewer's way in: lines here come from Fill and SetText only.
+    using CTextViewer::AppendLine;
+    using CTextViewer::Clear;
+    using CTextViewer::SetEncoding;
+
     // A line is a line of the text given or, with this bit, one of m_edited.
     static constexpr std::uint32_t kEdited = 0x80000000u;
     // Lines in the order shown: given lines first, first + 1 and on, or the

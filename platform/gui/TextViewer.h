@@ -37,8 +37,6 @@ class CTextViewer : public QAbstractScrollArea {
     // The lines in view, first and last (last < first when there are none).
     int FirstVisibleLine() const;
     int LastVisibleLine() const;
-    // What the text takes in memory.
-    size_t HeldBytes() const { return m_store.Capacity(); }
 
     // A place in the text: a line and a character in it, as the line is shown.
     struct Position {
