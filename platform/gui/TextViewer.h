@@ -1,7 +1,8 @@
 #pragma once
 // The read-only multi-line edit box: shows a text of any size by its lines,
 // drawing only those in view, so that a text can be added to while the user
-// already reads and scrolls it.
+// already reads and scrolls it. The lines' bytes are all it keeps, with 4
+// bytes more per line. The editable box (CTextEditor) draws the same way.
 #include <QAbstractScrollArea>
 #include <string>
 #include <string_view>
