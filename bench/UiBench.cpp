@@ -228,8 +228,8 @@ constexpr size_t kLargeStructures = 149000000;
 
 // The Structures tab chosen in a sheet whose model holds a large structures
 // text: the time until the page shows, the longest turn of the event loop
-// while the box fills, and the whole; the heap it takes meanwhile and after,
-// beside the text's size.
+// while the box fills, the whole, and the longer of a new line and its undoing
+// afterwards; the heap it takes meanwhile and after, beside the text's size.
 void StructuresShow(benchmark::State& state) {
     EnsureApplication();
     const std::string& text = StructuresText(static_cast<size_t>(state.range(0)));
