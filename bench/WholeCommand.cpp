@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bench/Bench.h"
@@ -111,6 +113,7 @@ double Seconds(const std::vector<std::string>& argv, const std::string& director
 
 struct Pairs {
     bool ok = true;
+    bool rewritten = false;      // an up-to-date run replaced a file
     std::vector<double> ratios;  // sorted
     double generated = 0;        // median seconds of each side
     double limit = 0;
@@ -165,6 +168,25 @@ Pairs MeasureFresh(const Reference& reference, const std::string& base) {
     return pairs;
 }
 
+// Which file a path names and when it was last written.
+struct FileStamp {
+    ino_t inode = 0;
+    long long modified = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::vector<FileStamp> Stamps(const Reference& reference, const std::string& output) {
+    std::vector<FileStamp> stamps;
+    for (const std::string& file : reference.files) {
+        struct stat st;
+        FileStamp stamp;
+        if (::stat((output + "/" + file).c_str(), &st) == 0)
+            stamp = {st.st_ino, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+        stamps.push_back(stamp);
+    }
+    return stamps;
+}
+
 // A set that is already up to date: morvalen-gen over it against reading and
 // comparing its nine files.
 Pairs MeasureUpToDate(const Reference& reference, const std::string& base) {
@@ -177,6 +199,7 @@ Pairs MeasureUpToDate(const Reference& reference, const std::string& base) {
     std::vector<double> generated;
     std::vector<double> limited;
     Seconds({MORVALEN_GEN, reference.project}, output, pairs.ok);
+    const std::vector<FileStamp> before = Stamps(reference, output);
     for (int pair = -1; pair < kPairs && pairs.ok; ++pair) {
         double g = 0;
         double l = 0;
@@ -196,6 +219,7 @@ Pairs MeasureUpToDate(const Reference& reference, const std::string& base) {
         pairs.ratios.push_back(g / l);
     }
     pairs.ok = pairs.ok && SameAsReference(reference, output);
+    pairs.rewritten = Stamps(reference, output) != before;
     std::filesystem::remove_all(output);
     if (!pairs.ok)
         return pairs;
@@ -203,6 +227,19 @@ Pairs MeasureUpToDate(const Reference& reference, const std::string& base) {
     pairs.generated = MedianOf(generated);
     pairs.limit = MedianOf(limited);
     return pairs;
+}
+
+// Removed at exit too, should the benchmark end early.
+std::string& MemoryDirectoryMade() {
+    static std::string directory;
+    return directory;
+}
+
+void RemoveMemoryDirectory() {
+    std::error_code ignored;
+    if (!MemoryDirectoryMade().empty())
+        std::filesystem::remove_all(MemoryDirectoryMade(), ignored);
+    MemoryDirectoryMade().clear();
 }
 
 // A directory of this run on a memory file system, or "" with the reason.
@@ -217,6 +254,8 @@ std::string MemoryDirectory(std::string& reason) {
         reason = platform::Format("cannot make a directory in /dev/shm: %s", std::strerror(errno));
         return "";
     }
+    MemoryDirectoryMade() = pattern;
+    std::atexit(RemoveMemoryDirectory);
     return pattern;
 }
 
@@ -230,6 +269,8 @@ Goal PairGoal(const std::string& what, double limit, const Pairs& pairs) {
                   static_cast<int>(pairs.ratios.size()), pairs.ratios.front(), pairs.ratios.back(),
                   pairs.generated * 1e3, pairs.limit * 1e3);
     goal.note = note;
+    if (pairs.rewritten)
+        goal.note += "; the runs rewrote files they found up to date";
     return goal;
 }
 
@@ -264,7 +305,7 @@ std::vector<Goal> WholeCommandGoals() {
     if (memory.empty())
         goals.push_back({"whole runs on a memory file system", -1, 0, reason, true});
     else
-        std::filesystem::remove_all(memory);
+        RemoveMemoryDirectory();
     return goals;
 }
 
