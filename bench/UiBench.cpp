@@ -196,8 +196,11 @@ void ViewerOpen(benchmark::State& state) {
         struct stat status {};
         if (::stat(path.c_str(), &status) == 0 && status.st_size > 0) {
             ::malloc_trim(0);
-            RecordFigure(platform::Format("viewer_held/%d", static_cast<int>(state.range(0))),
+            const int n = static_cast<int>(state.range(0));
+            RecordFigure(platform::Format("viewer_held/%d", n),
                          (HeapInUse() - before) / static_cast<double>(status.st_size));
+            RecordFigure(platform::Format("viewer_file/%d", n),
+                         static_cast<double>(status.st_size));
         }
         const double seconds =
             measure == 0   ? std::chrono::duration<double>(firstScreen - start).count()
@@ -500,11 +503,13 @@ void AddGoals(const Results& r, std::vector<Goal>& goals) {
             {platform::Format("ui: viewer's longest turn while loading, N=%d (seconds)", n),
              r.Seconds("ui_viewer_longest_turn" + suffix + "1"), 0.02, ""});
     }
-    goals.push_back({"ui: viewer's heap for the N=100000 file / the file's size",
-                     Figure("viewer_held/100000"), 1.15,
-                     Figure("viewer_held/10000") < 0
-                         ? ""
-                         : Printed("N=10000: %.2f", Figure("viewer_held/10000"))});
+    goals.push_back(
+        {"ui: viewer's heap for the N=100000 file / the file's size", Figure("viewer_held/100000"),
+         1.15,
+         Figure("viewer_held/10000") < 0
+             ? ""
+             : Printed("%.0f MB; N=10000, %.0f MB: %.2f", Figure("viewer_file/100000") / 1e6,
+                       Figure("viewer_file/10000") / 1e6, Figure("viewer_held/10000"))});
     const std::string structures = platform::Format("/%d/", static_cast<int>(kLargeStructures));
     const double shown = r.Seconds("ui_structures_shown" + structures + "0");
     const double filled = r.Seconds("ui_structures_whole" + structures + "2");
