@@ -685,6 +685,16 @@ bool CTextEditor::HandleKey(QKeyEvent* event, bool perform) {
             Replace(from, to, QStringLiteral("\n"), false);
         return true;
     }
+    if (event->matches(QKeySequence::DeleteStartOfWord) ||
+        event->matches(QKeySequence::DeleteEndOfWord)) {
+        if (perform && selected)
+            Replace(from, to, QString(), false);
+        else if (perform && event->matches(QKeySequence::DeleteStartOfWord))
+            Replace(PreviousWord(m_cursor), m_cursor, QString(), false);
+        else if (perform)
+            Replace(m_cursor, NextWord(m_cursor), QString(), false);
+        return true;
+    }
     if (key == Qt::Key_Backspace && modifiers == Qt::NoModifier) {
         if (perform)
             Replace(selected ? from : PreviousChar(m_cursor), to, QString(), false);

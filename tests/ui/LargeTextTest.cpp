@@ -184,6 +184,10 @@ TEST(LargeText, EditingKeysUndoAndTheClipboard) {
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(TakeText(box), "struct B; A;\r\n\r\nstruct");
     EXPECT_EQ(box->Cursor(), (Position{2, 6}));
+    // Ctrl+Backspace takes the word before the caret.
+    QTest::keyClick(box, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(TakeText(box), "struct B; A;\r\n\r\n");
+    box->Undo();
     // Arrows keep to the column; Shift extends the selection.
     QTest::keyClick(box, Qt::Key_Up);
     QTest::keyClick(box, Qt::Key_Up);
