@@ -47,7 +47,7 @@ std::string UpperCase(std::string text) {
 std::vector<std::size_t> ItemRuns(const std::vector<CInterfaceItem>& items) {
     // Below this a thread's start costs more than it saves.
     constexpr std::size_t kFewest = 16384;
-    constexpr std::size_t kMostItems = 1024;
+    constexpr std::size_t kMostItems = 512;
     // Bounds the memory of a run: each text is printed a few times at most.
     constexpr std::size_t kMostTextBytes = std::size_t{32} << 10;
     std::vector<std::size_t> bounds{0};

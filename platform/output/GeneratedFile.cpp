@@ -156,7 +156,7 @@ void PrintRuns(CGeneratedFile& out, const std::vector<std::size_t>& bounds, Prin
     }
     // At most this many runs are formatted ahead of the one going to out:
     // the memory of a file in parts stays a few pieces per thread.
-    const std::size_t window = threads + 2;
+    const std::size_t window = threads + 1;
     CPiecePool pool;
     std::mutex mutex;
     // Each side is woken only when the other has what it waits for: a wake-up
