@@ -1,10 +1,16 @@
 // The desktop program under load, offscreen: the Methods page shown for the
 // first time with many items, Add pressed many times, the viewer opening a
-// large generated file, and start-up, also with many fonts installed.
+// large generated file, and start-up, offscreen and on an X server of its
+// own, also with many fonts installed.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,6 +22,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <thread>
 
 #include "app/MorvalenDlg.h"
 #include "app/Resources.h"
@@ -289,7 +297,7 @@ void StructuresShow(benchmark::State& state) {
 // A fontconfig configuration with the system's fonts and a directory of
 // extra ones: renamed copies of one installed font, each a family of its own,
 // as on a desktop with many fonts installed. Empty when no font was found.
-constexpr int kExtraFonts = 600;
+constexpr int kExtraFonts = 3000;
 
 std::string SmallestInstalledFont() {
     std::string smallest;
@@ -379,10 +387,109 @@ const std::string& ExtraFontsConfig() {
 // figure to compare with a baseline measured the same way.
 constexpr int kStartsPerIteration = 5;
 
-void StartProgramWith(benchmark::State& state, std::vector<std::string> program, bool extraFonts) {
+// An X server of the bench's own (Xvfb) for the runs that want one; none when
+// Xvfb is not installed or does not come up, and the reason why.
+class CXServer {
+  public:
+    CXServer() {
+        if (::access("/usr/bin/Xvfb", X_OK) != 0) {
+            m_reason =
+                "Xvfb is not installed (scripts/install-deps with MORVALEN_WITH_DESKTOP_X=1)";
+            return;
+        }
+        for (int display = 73; display < 99 && m_pid < 0; ++display) {
+            const std::string socket = platform::Format("/tmp/.X11-unix/X%d", display);
+            const std::string lock = platform::Format("/tmp/.X%d-lock", display);
+            if (std::filesystem::exists(socket) || std::filesystem::exists(lock))
+                continue;
+            const std::string name = platform::Format(":%d", display);
+            std::vector<std::string> argv = {"/usr/bin/Xvfb", name, "-nolisten",   "tcp",
+                                             "-screen",       "0",  "1280x1024x24"};
+            std::vector<char*> args;
+            for (std::string& arg : argv)
+                args.push_back(arg.data());
+            args.push_back(nullptr);
+            posix_spawn_file_actions_t actions;
+            ::posix_spawn_file_actions_init(&actions);
+            ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+            ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+            pid_t pid = -1;
+            const int error = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+            ::posix_spawn_file_actions_destroy(&actions);
+            if (error != 0)
+                break;
+            for (int wait = 0; wait < 100 && !std::filesystem::exists(socket); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!std::filesystem::exists(socket)) {
+                ::kill(pid, SIGTERM);
+                ::waitpid(pid, nullptr, 0);
+                continue;
+            }
+            m_pid = pid;
+            m_display = name;
+        }
+        if (m_pid < 0)
+            m_reason = "Xvfb did not start";
+    }
+    ~CXServer() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    CXServer(const CXServer&) = delete;
+    CXServer& operator=(const CXServer&) = delete;
+
+    const std::string& Display() const { return m_display; }
+    const std::string& Reason() const { return m_reason; }
+
+  private:
+    pid_t m_pid = -1;
+    std::string m_display;
+    std::string m_reason;
+};
+
+CXServer& TheXServer() {
+    static CXServer server;
+    return server;
+}
+
+// Sets an environment variable while it lives.
+class CEnvironment {
+  public:
+    CEnvironment(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name)) {
+            m_had = true;
+            m_old = old;
+        }
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~CEnvironment() {
+        if (m_had)
+            ::setenv(m_name, m_old.c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    CEnvironment(const CEnvironment&) = delete;
+    CEnvironment& operator=(const CEnvironment&) = delete;
+
+  private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_old;
+};
+
+enum class Screen { Offscreen, OffscreenManyFonts, XServer };
+
+void StartProgramWith(benchmark::State& state, std::vector<std::string> program, Screen screen) {
+    const bool extraFonts = screen == Screen::OffscreenManyFonts;
     const std::string config = extraFonts ? ExtraFontsConfig() : "";
     if (extraFonts && config.empty()) {
         state.SkipWithError("no installed font to copy");
+        return;
+    }
+    if (screen == Screen::XServer && TheXServer().Display().empty()) {
+        state.SkipWithError(TheXServer().Reason().c_str());
         return;
     }
     // Fontconfig dates the caches it writes by SOURCE_DATE_EPOCH when it is set
@@ -390,8 +497,15 @@ void StartProgramWith(benchmark::State& state, std::vector<std::string> program,
     const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
     const std::string savedEpoch = epoch ? epoch : "";
     ::unsetenv("SOURCE_DATE_EPOCH");
+    std::optional<CEnvironment> fonts;
+    std::optional<CEnvironment> platformName;
+    std::optional<CEnvironment> display;
     if (extraFonts)
-        ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
+        fonts.emplace("FONTCONFIG_FILE", config);
+    if (screen == Screen::XServer) {
+        platformName.emplace("QT_QPA_PLATFORM", "xcb");
+        display.emplace("DISPLAY", TheXServer().Display());
+    }
     // Once before timing: fontconfig caches the extra fonts on the first start.
     RunChild(program);
     for (auto _ : state) {
@@ -407,8 +521,6 @@ void StartProgramWith(benchmark::State& state, std::vector<std::string> program,
         }
         state.SetIterationTime(std::max(quickest, 0.0));
     }
-    if (extraFonts)
-        ::unsetenv("FONTCONFIG_FILE");
     if (epoch)
         ::setenv("SOURCE_DATE_EPOCH", savedEpoch.c_str(), 1);
 }
@@ -416,20 +528,20 @@ void StartProgramWith(benchmark::State& state, std::vector<std::string> program,
 struct StartCase {
     const char* name;
     std::vector<std::string> program;
-    bool extraFonts;
+    Screen screen;
 };
 
-// The desktop program, an empty Qt window and a Qt window with one label
-// (what the toolkit itself pays for the fonts), each without and with the
-// extra fonts.
+// The desktop program and a Qt window with one label (a window that shows
+// text: the toolkit sets up its fonts the first time any window draws some),
+// offscreen, offscreen with the extra fonts, and on an X server.
 std::vector<StartCase> StartCases() {
     return {
-        {"start_desktop", {MORVALEN_BENCH_DESKTOP}, false},
-        {"start_empty_qt", {MORVALEN_BENCH_TRIVIAL_QT}, false},
-        {"start_label_qt", {MORVALEN_BENCH_TRIVIAL_QT, "--text"}, false},
-        {"start_desktop_fonts", {MORVALEN_BENCH_DESKTOP}, true},
-        {"start_empty_qt_fonts", {MORVALEN_BENCH_TRIVIAL_QT}, true},
-        {"start_label_qt_fonts", {MORVALEN_BENCH_TRIVIAL_QT, "--text"}, true},
+        {"start_desktop", {MORVALEN_BENCH_DESKTOP}, Screen::Offscreen},
+        {"start_label_qt", {MORVALEN_BENCH_TRIVIAL_QT, "--text"}, Screen::Offscreen},
+        {"start_desktop_fonts", {MORVALEN_BENCH_DESKTOP}, Screen::OffscreenManyFonts},
+        {"start_label_qt_fonts", {MORVALEN_BENCH_TRIVIAL_QT, "--text"}, Screen::OffscreenManyFonts},
+        {"start_desktop_x", {MORVALEN_BENCH_DESKTOP}, Screen::XServer},
+        {"start_label_qt_x", {MORVALEN_BENCH_TRIVIAL_QT, "--text"}, Screen::XServer},
     };
 }
 
@@ -470,7 +582,7 @@ void Register() {
             ->UseManualTime();
     }
     for (const StartCase& c : StartCases()) {
-        benchmark::RegisterBenchmark(c.name, StartProgramWith, c.program, c.extraFonts)
+        benchmark::RegisterBenchmark(c.name, StartProgramWith, c.program, c.screen)
             ->Iterations(8)
             ->UseManualTime();
     }
@@ -526,20 +638,21 @@ void AddGoals(const Results& r, std::vector<Goal>& goals) {
                      Figure("structures_held") < 0
                          ? ""
                          : Printed("held after filling: %.2f", Figure("structures_held"))});
-    const double start = Ratio(r, "start_desktop/", "start_empty_qt/");
-    const double startFonts = Ratio(r, "start_desktop_fonts/", "start_empty_qt_fonts/");
-    const double label = Ratio(r, "start_label_qt/", "start_empty_qt/");
-    const double labelFonts = Ratio(r, "start_label_qt_fonts/", "start_empty_qt_fonts/");
-    std::string note;
-    if (label > 0 && labelFonts > 0) {
-        char text[80];
-        std::snprintf(text, sizeof text, "a Qt window with one label: %.2f", labelFonts / label);
-        note = text;
-    }
-    goals.push_back({"start: desktop program's first window / empty Qt window", start, 1.3, ""});
+    const double start = Ratio(r, "start_desktop/", "start_label_qt/");
+    const double startX = Ratio(r, "start_desktop_x/", "start_label_qt_x/");
+    const double desktopGrowth = Ratio(r, "start_desktop_fonts/", "start_desktop/");
+    const double labelGrowth = Ratio(r, "start_label_qt_fonts/", "start_label_qt/");
+    goals.push_back({"start, offscreen: desktop program's first window / Qt window with a label",
+                     start, 1.15, ""});
+    goals.push_back({"start, X server: desktop program's first window / Qt window with a label",
+                     startX, 1.15, startX < 0 ? TheXServer().Reason() : ""});
     goals.push_back(
-        {platform::Format("start: the same with %d more font families / without", kExtraFonts),
-         start > 0 && startFonts > 0 ? startFonts / start : -1, 1.1, note});
+        {platform::Format("start: growth with %d more font families, desktop / label window",
+                          kExtraFonts),
+         desktopGrowth > 0 && labelGrowth > 0 ? desktopGrowth / labelGrowth : -1, 1.0,
+         desktopGrowth > 0 && labelGrowth > 0
+             ? Printed("desktop %.2f, label window %.2f", desktopGrowth, labelGrowth)
+             : ""});
 }
 
 const bool registered = [] {
