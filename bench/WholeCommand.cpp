@@ -29,7 +29,11 @@ namespace bench {
 
 namespace {
 
-constexpr int kPairs = 11;
+// A small run is over in milliseconds, where one stall of the machine
+// moves a pair the most: more pairs there, for a steadier median.
+int PairsFor(std::size_t bytes) {
+    return bytes < (std::size_t{100} << 20) ? 31 : 11;
+}
 
 struct Reference {
     std::string directory;           // the reference copies, and the project file
@@ -136,7 +140,7 @@ Pairs MeasureFresh(const Reference& reference, const std::string& base) {
     limit.insert(limit.end(), reference.files.begin(), reference.files.end());
     std::vector<double> generated;
     std::vector<double> limited;
-    for (int pair = -1; pair < kPairs && pairs.ok; ++pair) {
+    for (int pair = -1; pair < PairsFor(reference.bytes) && pairs.ok; ++pair) {
         std::filesystem::create_directories(base + "/gen");
         std::filesystem::create_directories(base + "/lim");
         double g = 0;
@@ -200,7 +204,7 @@ Pairs MeasureUpToDate(const Reference& reference, const std::string& base) {
     std::vector<double> limited;
     Seconds({MORVALEN_GEN, reference.project}, output, pairs.ok);
     const std::vector<FileStamp> before = Stamps(reference, output);
-    for (int pair = -1; pair < kPairs && pairs.ok; ++pair) {
+    for (int pair = -1; pair < PairsFor(reference.bytes) && pairs.ok; ++pair) {
         double g = 0;
         double l = 0;
         auto gen = [&] { g = Seconds({MORVALEN_GEN, reference.project}, output, pairs.ok); };
