@@ -1,15 +1,18 @@
 #include "platform/output/PieceWriter.h"
 
+#include <system_error>
+
 namespace platform {
 
 CPieceWriter::CPieceWriter(FileSystem& files, FileHandle file, std::size_t pieceSize)
     : m_files(files), m_file(file), m_pieceSize(pieceSize) {
     // The thread never allocates: running out of memory there could not be reported.
     m_free.reserve(kMostPieces);
-    m_thread = std::thread([this] { Run(); });
 }
 
 CPieceWriter::~CPieceWriter() {
+    if (!m_thread.joinable())
+        return;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
@@ -19,6 +22,26 @@ CPieceWriter::~CPieceWriter() {
 }
 
 std::unique_ptr<char[]> CPieceWriter::Write(std::unique_ptr<char[]> piece, std::size_t size) {
+    // The first pieces are written here: for a small file a thread costs more
+    // than it saves, and a large one soon has its thread.
+    if (!m_thread.joinable() && m_writtenHere < kWrittenHere) {
+        if (!m_error.Failed())
+            m_error = m_files.Write(m_file, piece.get(), size);
+        m_writtenHere += size;
+        return piece;
+    }
+    if (!m_thread.joinable() && !m_noThread) {
+        try {
+            m_thread = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            m_noThread = true;
+        }
+    }
+    if (m_noThread) {
+        if (!m_error.Failed())
+            m_error = m_files.Write(m_file, piece.get(), size);
+        return piece;
+    }
     std::unique_lock<std::mutex> lock(m_mutex);
     m_queue.emplace_back(std::move(piece), size);
     m_changed.notify_all();
@@ -34,6 +57,8 @@ std::unique_ptr<char[]> CPieceWriter::Write(std::unique_ptr<char[]> piece, std::
 }
 
 Result CPieceWriter::Drain() {
+    if (!m_thread.joinable())
+        return m_error;
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [this] { return m_queue.empty() && !m_writing; });
     return m_error;

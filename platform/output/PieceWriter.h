@@ -1,6 +1,7 @@
 #pragma once
 // Writes the pieces of one file on a thread of its own, in order, so that the
-// disk takes one piece while the next is being generated.
+// disk takes one piece while the next is being generated; the first 2 MiB are
+// written by the caller, so that a small file starts no thread.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,7 @@ class CPieceWriter {
     void Run();
 
     static constexpr int kMostPieces = 3;
+    static constexpr std::uint64_t kWrittenHere = std::uint64_t{2} << 20;
 
     FileSystem& m_files;
     const FileHandle m_file;
@@ -45,6 +47,8 @@ class CPieceWriter {
     bool m_writing = false;
     bool m_stop = false;
     Result m_error;
+    std::uint64_t m_writtenHere = 0;  // by the caller, before the thread starts
+    bool m_noThread = false;          // none was to be had: the caller writes
     std::thread m_thread;
 };
 

@@ -5,12 +5,16 @@
 #include <gmock/gmock.h>
 
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <future>
 
+#include "platform/output/PieceWriter.h"
 #include "platform/output/TextMode.h"
 #include "tests/support/Capture.h"
+#include "tests/support/ForwardingFileSystem.h"
+#include "tests/support/MemoryFileSystem.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -282,4 +286,53 @@ TEST(GeneratedFile, AFailureInARunOnAThreadReachesTheCaller) {
     CGeneratedFile out(recording, {"x", "d", true});
     EXPECT_THROW(platform::PrintRuns(out, bounds, print, nullptr), std::bad_alloc);
     platform::SetMostFormattingThreads(0);
+}
+
+TEST(PieceWriter, WritesEveryPieceInOrderAndTheFirstFailureStopsTheRest) {
+    // Pieces of 256 KiB past the first 2 MiB, which the caller writes itself.
+    const std::size_t pieceSize = CGeneratedFile::kPieceSize;
+    struct Case {
+        int pieces;
+        int failingWrite;  // 0: none
+        bool written;
+    } cases[] = {{3, 0, true}, {20, 0, true}, {20, 2, false}, {20, 15, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pieces * 100 + c.failingWrite);
+        class CFailingWrite : public testing_support::ForwardingFileSystem {
+          public:
+            CFailingWrite(platform::FileSystem& inner, int failing)
+                : ForwardingFileSystem(inner), m_failing(failing) {}
+            platform::Result Write(platform::FileHandle file, const char* data,
+                                   std::size_t size) override {
+                if (++m_writes == m_failing)
+                    return platform::Result(platform::FileError::ReadOnlyVolume);
+                return ForwardingFileSystem::Write(file, data, size);
+            }
+
+          private:
+            int m_failing;
+            int m_writes = 0;
+        };
+        testing_support::MemoryFileSystem memory;
+        memory.AddDirectory("/d");
+        CFailingWrite files(memory, c.failingWrite);
+        platform::FileHandle file;
+        std::string path;
+        ASSERT_FALSE(memory.CreateTemporary("/d", "t-XXXXXX", nullptr, file, path).Failed());
+        std::string expected;
+        {
+            platform::CPieceWriter writer(files, file, pieceSize);
+            std::unique_ptr<char[]> piece(new char[pieceSize]);
+            for (int i = 0; i < c.pieces; ++i) {
+                std::memset(piece.get(), 'a' + i % 26, pieceSize);
+                if (c.failingWrite == 0 || i + 1 < c.failingWrite)
+                    expected.append(piece.get(), pieceSize);
+                piece = writer.Write(std::move(piece), pieceSize);
+                ASSERT_TRUE(piece);
+            }
+            EXPECT_EQ(!writer.Drain().Failed(), c.written);
+        }
+        memory.Close(file);
+        EXPECT_TRUE(memory.Contents(path) == expected);
+    }
 }
