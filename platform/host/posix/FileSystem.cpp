@@ -299,7 +299,7 @@ class PosixFileSystem final : public FileSystem {
     Result LockDirectory(const std::string& path, FileHandle& lock) override {
         lock = FileHandle();
         const std::string file = (path.empty() ? std::string(".") : path) + "/.morvalen-lock";
-        for (;;) {
+        for (int removedMeanwhile = 0;;) {
             int fd =
                 ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
             if (fd < 0)
@@ -322,8 +322,10 @@ class PosixFileSystem final : public FileSystem {
                                                           : HostFailure(error);
             }
             // The run that held it may have removed it on the way out.
-            if (!SameFile(fd, file)) {
+            if (!Names(file, st)) {
                 ::close(fd);
+                if (++removedMeanwhile == 100)
+                    return Result(FileError::Held, EAGAIN);
                 continue;
             }
             try {
@@ -343,11 +345,16 @@ class PosixFileSystem final : public FileSystem {
     }
 
   private:
+    // Whether path is the entry of the file open is the status of.
+    static bool Names(const std::string& path, const struct stat& open) {
+        struct stat named;
+        return ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+               open.st_ino == named.st_ino;
+    }
+
     static bool SameFile(int fd, const std::string& path) {
         struct stat open;
-        struct stat named;
-        return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-               open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+        return ::fstat(fd, &open) == 0 && Names(path, open);
     }
 
     const uid_t m_user = ::geteuid();  // the program never changes it
