@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/NameCheck.h"
@@ -184,6 +188,53 @@ Parsed ParseOptions(int argc, char** argv, Options& options) {
     return Parsed::Run;
 }
 
+// The name check, on a thread of its own when asked to run beside what
+// follows (or here, when no thread is to be had). Problems waits for it.
+class CNameCheckBeside {
+  public:
+    CNameCheckBeside(const CWizard& wizard, bool beside) : m_wizard(wizard) {
+        if (beside) {
+            try {
+                m_thread = std::thread([this] { Check(); });
+                m_beside = true;
+                return;
+            } catch (const std::system_error&) {
+            }
+        }
+        Check();
+    }
+    ~CNameCheckBeside() {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    CNameCheckBeside(const CNameCheckBeside&) = delete;
+    CNameCheckBeside& operator=(const CNameCheckBeside&) = delete;
+
+    bool Beside() const { return m_beside; }
+    const std::vector<std::string>& Problems() {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_failure)
+            std::rethrow_exception(std::exchange(m_failure, nullptr));
+        return m_problems;
+    }
+
+  private:
+    void Check() {
+        try {
+            m_problems = CheckNames(m_wizard);
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    }
+
+    const CWizard& m_wizard;
+    std::vector<std::string> m_problems;
+    std::exception_ptr m_failure;
+    std::thread m_thread;
+    bool m_beside = false;
+};
+
 // What messages call standard input when it holds the project.
 constexpr const char* kStandardInputName = "<stdin>";
 
@@ -261,11 +312,15 @@ int Run(const Options& options, std::string& doing) {
         return kBadUsage;
     }
 
-    std::vector<std::string> problems = CheckNames(wizard);
-    for (const std::string& problem : problems)
-        PrintError((options.strict ? "Error: " : "Warning: ") + problem);
-    if (options.strict && !problems.empty())
-        return kFailed;
+    // Only --strict and --list wait for the name check; otherwise it runs
+    // beside the generation, and what it finds is told before the run's errors.
+    CNameCheckBeside names(wizard, !options.strict && !options.list && !options.check);
+    if (!names.Beside()) {
+        for (const std::string& problem : names.Problems())
+            PrintError((options.strict ? "Error: " : "Warning: ") + problem);
+        if (options.strict && !names.Problems().empty())
+            return kFailed;
+    }
 
     const std::vector<std::string> outputs = wizard.OutputFileList(wizard.ProjectFilePath());
     // As this host opens them, when asked: looked up only once the run is over,
@@ -296,8 +351,9 @@ int Run(const Options& options, std::string& doing) {
     const bool keepProjectFile =
         read.firstDroppedLine > 0 &&
         IsOwnProjectFile(files, read, wizard.ProjectFilePath(), options.outputRoot);
+    std::vector<std::string> told;  // in the order they are printed after the run
     if (keepProjectFile)
-        PrintError(platform::Format(
+        told.push_back(platform::Format(
             "%s:%d: warning: %s is kept as it is: it is the project file read, and writing it "
             "would drop the lines that were ignored, this one first",
             projectName, read.firstDroppedLine, wizard.ProjectFilePath()));
@@ -308,7 +364,20 @@ int Run(const Options& options, std::string& doing) {
     }
     platform::CDiskTarget target(disk);
     doing = "generating the files of " + projectName;
-    GenerateFiles(wizard, written, platform::CRunContext(target, files, clock));
+    std::vector<std::string> runErrors;
+    GenerateFiles(
+        wizard, written,
+        platform::CRunContext(target, files, clock, [&runErrors](const std::string& text) {
+            runErrors.push_back(text);
+        }));
+    if (names.Beside()) {
+        for (const std::string& problem : names.Problems())
+            PrintError("Warning: " + problem);
+    }
+    for (const std::string& text : told)
+        PrintError(text);
+    for (const std::string& text : runErrors)
+        PrintError(text);
     // Another run held a directory for too long: nothing was written.
     if (target.GaveUpWaiting())
         return kBadUsage;
