@@ -23,6 +23,7 @@
 #include "platform/host/Console.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/Paths.h"
+#include "platform/host/Process.h"
 #include "platform/output/DiskTarget.h"
 #include "platform/output/Format.h"
 #include "platform/output/Messages.h"
@@ -371,8 +372,13 @@ int Run(const Options& options, std::string& doing) {
             runErrors.push_back(text);
         }));
     if (names.Beside()) {
-        for (const std::string& problem : names.Problems())
-            PrintError("Warning: " + problem);
+        // Only warnings were to come of it: the files are written whatever it found.
+        try {
+            for (const std::string& problem : names.Problems())
+                PrintError("Warning: " + problem);
+        } catch (const std::bad_alloc&) {
+            PrintError("Warning: out of memory while checking the names; they were not checked");
+        }
     }
     for (const std::string& text : told)
         PrintError(text);
@@ -397,6 +403,7 @@ int Run(const Options& options, std::string& doing) {
 
 int main(int argc, char** argv) {
     platform::GuardStandardStreams();
+    platform::KeepFreedMemoryUntilTheEnd();
     Options options;
     switch (ParseOptions(argc, argv, options)) {
         case Parsed::Help:

@@ -1,6 +1,7 @@
 // Processes on a POSIX host with /proc: a process is known by its id and the
 // clock tick of its start, which no later process with the same id shares.
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,6 +73,15 @@ bool HasEnded(const ProcessIdentity& process) {
     if (ProcessStartTime(process.id, running, exists))
         return running != process.started;  // the process id was given to another process
     return !exists;
+}
+
+void KeepFreedMemoryUntilTheEnd() {
+#if defined(__GLIBC__)
+    // Growing lists free their old blocks at the top of the heap: trimmed
+    // each time, the heap was grown and its pages faulted in again.
+    ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    ::mallopt(M_TOP_PAD, 64 << 20);
+#endif
 }
 
 }  // namespace platform

@@ -52,4 +52,8 @@ bool HasEnded(const ProcessIdentity& process) {
     return ended;
 }
 
+void KeepFreedMemoryUntilTheEnd() {
+    // The Windows heap keeps what is freed without being asked.
+}
+
 }  // namespace platform
