@@ -313,6 +313,8 @@ int Run(const Options& options, std::string& doing) {
         return kBadUsage;
     }
 
+    // What the reading freed is not what the writing needs.
+    platform::ReturnFreedMemory();
     // Only --strict and --list wait for the name check; otherwise it runs
     // beside the generation, and what it finds is told before the run's errors.
     CNameCheckBeside names(wizard, !options.strict && !options.list && !options.check);
@@ -403,7 +405,7 @@ int Run(const Options& options, std::string& doing) {
 
 int main(int argc, char** argv) {
     platform::GuardStandardStreams();
-    platform::KeepFreedMemoryUntilTheEnd();
+    platform::KeepFreedMemory();
     Options options;
     switch (ParseOptions(argc, argv, options)) {
         case Parsed::Help:

@@ -18,9 +18,11 @@ ProcessIdentity ThisProcess();
 // host cannot tell about, is not.
 bool HasEnded(const ProcessIdentity& process);
 
-// For a process that builds a model, writes it out and ends: memory it frees
-// is kept for what it allocates next instead of going back to the host at
-// once (where the host's allocator would hand it back and fault it in again).
-void KeepFreedMemoryUntilTheEnd();
+// While a process builds its model: memory it frees is kept for what it
+// allocates next instead of going back to the host at once (where the host's
+// allocator would hand it back and fault it in again).
+void KeepFreedMemory();
+// Gives back what was freed and kept, and keeps no more.
+void ReturnFreedMemory();
 
 }  // namespace platform

@@ -75,12 +75,21 @@ bool HasEnded(const ProcessIdentity& process) {
     return !exists;
 }
 
-void KeepFreedMemoryUntilTheEnd() {
+void KeepFreedMemory() {
 #if defined(__GLIBC__)
     // Growing lists free their old blocks at the top of the heap: trimmed
     // each time, the heap was grown and its pages faulted in again.
     ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    ::mallopt(M_TOP_PAD, 64 << 20);
+    ::mallopt(M_TOP_PAD, 16 << 20);
+#endif
+}
+
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+    // The allocator's own defaults.
+    ::mallopt(M_TRIM_THRESHOLD, 128 << 10);
+    ::mallopt(M_TOP_PAD, 128 << 10);
 #endif
 }
 

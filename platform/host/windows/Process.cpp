@@ -52,8 +52,10 @@ bool HasEnded(const ProcessIdentity& process) {
     return ended;
 }
 
-void KeepFreedMemoryUntilTheEnd() {
+void KeepFreedMemory() {
     // The Windows heap keeps what is freed without being asked.
 }
+
+void ReturnFreedMemory() {}
 
 }  // namespace platform
