@@ -22,6 +22,7 @@
 #include "platform/host/Clock.h"
 #include "platform/host/Console.h"
 #include "platform/host/FileSystem.h"
+#include "platform/host/Interruption.h"
 #include "platform/host/Paths.h"
 #include "platform/host/Process.h"
 #include "platform/output/DiskTarget.h"
@@ -196,6 +197,9 @@ class CNameCheckBeside {
     CNameCheckBeside(const CWizard& wizard, bool beside) : m_wizard(wizard) {
         if (beside) {
             try {
+                // Interruptions stay with the thread that makes the temporaries,
+                // which holds them back while it makes one.
+                platform::CInterruptionsHeld held;
                 m_thread = std::thread([this] { Check(); });
                 m_beside = true;
                 return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generator/Banner.h"
+#include "platform/host/Interruption.h"
 #include "platform/output/Format.h"
 #include "platform/output/OutputTarget.h"
 
@@ -47,13 +48,20 @@ void WriteAtOnce(platform::COutputRun& run, const CWizard& model,
                 thread.join();
         }
     } joined{threads};
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        try {
-            threads.emplace_back(one, i);
-        } catch (const std::system_error&) {
-            one(i);
+    {
+        // The threads leave interruptions to this one, which holds them back
+        // while it makes a temporary file and makes it pending.
+        platform::CInterruptionsHeld held;
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            try {
+                threads.emplace_back(one, i);
+            } catch (const std::system_error&) {
+                break;  // the rest are written here
+            }
         }
     }
+    for (std::size_t i = threads.size() + 1; i < rows.size(); ++i)
+        one(i);
     if (!rows.empty())
         one(0);
     for (std::thread& thread : threads)
