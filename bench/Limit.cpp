@@ -1,10 +1,11 @@
 // The mark that whole morvalen-gen runs are timed against: the least a process
 // can do to leave the same files. It maps reference copies (in the page cache)
 // and either writes each file with one write, or reads each file back and
-// compares it, writing nothing.
+// compares it, writing nothing, or only reads each file once.
 //
 //   morvalen_bench_limit write REFERENCE OUTPUT FILE...
 //   morvalen_bench_limit compare REFERENCE OUTPUT FILE...
+//   morvalen_bench_limit read REFERENCE OUTPUT FILE...
 //
 // FILE is a path relative to both directories. "write" creates the missing
 // directory of each file (one level, as the generator does). Exit status: 0
@@ -67,6 +68,28 @@ bool WriteOnce(const std::string& path, const Mapped& bytes) {
     return ::close(fd) == 0 || Fail(path);
 }
 
+// 0 read to its end, 2 an error.
+int ReadOnce(const std::string& path) {
+    static char buffer[1 << 20];
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Fail(path);
+        return 2;
+    }
+    int result = 0;
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            Fail(path);
+            result = 2;
+        }
+        if (got <= 0)
+            break;
+    }
+    ::close(fd);
+    return result;
+}
+
 // 0 the same, 1 different, 2 an error.
 int Compare(const std::string& path, const Mapped& bytes) {
     static char buffer[1 << 20];
@@ -101,14 +124,20 @@ int Compare(const std::string& path, const Mapped& bytes) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (argc < 5 || (mode != "write" && mode != "compare")) {
-        std::fputs("usage: morvalen_bench_limit write|compare REFERENCE OUTPUT FILE...\n", stderr);
+    if (argc < 5 || (mode != "write" && mode != "compare" && mode != "read")) {
+        std::fputs("usage: morvalen_bench_limit write|compare|read REFERENCE OUTPUT FILE...\n",
+                   stderr);
         return 2;
     }
     const std::string reference = argv[2];
     const std::string output = argv[3];
     int status = 0;
     for (int i = 4; i < argc; ++i) {
+        if (mode == "read") {
+            if (ReadOnce(output + "/" + argv[i]) != 0)
+                return 2;
+            continue;
+        }
         Mapped bytes;
         if (!Map(reference + "/" + argv[i], bytes))
             return 2;

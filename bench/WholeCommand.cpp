@@ -192,12 +192,12 @@ std::vector<FileStamp> Stamps(const Reference& reference, const std::string& out
 }
 
 // A set that is already up to date: morvalen-gen over it against reading and
-// comparing its nine files.
-Pairs MeasureUpToDate(const Reference& reference, const std::string& base) {
+// comparing its nine files ("compare"), or reading them once ("read").
+Pairs MeasureUpToDate(const Reference& reference, const std::string& base, const char* mode) {
     Pairs pairs;
     const std::string output = base + "/up";
     std::filesystem::create_directories(output);
-    std::vector<std::string> limit = {MORVALEN_BENCH_LIMIT, "compare", reference.directory + "/ref",
+    std::vector<std::string> limit = {MORVALEN_BENCH_LIMIT, mode, reference.directory + "/ref",
                                       output};
     limit.insert(limit.end(), reference.files.begin(), reference.files.end());
     std::vector<double> generated;
@@ -301,7 +301,10 @@ std::vector<Goal> WholeCommandGoals() {
                          fresh, MeasureFresh(reference, base)));
             goals.push_back(PairGoal(
                 platform::Format("whole run N=%d, up to date, %s / compare", n, place.name), 1.5,
-                MeasureUpToDate(reference, base)));
+                MeasureUpToDate(reference, base, "compare")));
+            goals.push_back(PairGoal(
+                platform::Format("whole run N=%d, up to date, %s / read once", n, place.name), 1.2,
+                MeasureUpToDate(reference, base, "read")));
             std::filesystem::remove_all(base);
         }
         std::filesystem::remove_all(reference.directory);
