@@ -117,8 +117,6 @@ class FileSystem {
                                    const Permissions* kept, FileHandle& file,
                                    std::string& temporaryPath) = 0;
     virtual Result Write(FileHandle file, const char* data, std::size_t size) = 0;
-    // Starts writing a written range to the disk without waiting for it.
-    virtual Result StartWriteBack(FileHandle file, std::uint64_t offset, std::uint64_t size) = 0;
     // Closes a file or lets a lock go.
     virtual Result Close(FileHandle file) = 0;
     // Puts from in the place of to, which may exist.

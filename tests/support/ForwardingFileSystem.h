@@ -31,10 +31,6 @@ class ForwardingFileSystem : public platform::FileSystem {
     platform::Result Write(platform::FileHandle file, const char* data, std::size_t size) override {
         return m_inner.Write(file, data, size);
     }
-    platform::Result StartWriteBack(platform::FileHandle file, std::uint64_t offset,
-                                    std::uint64_t size) override {
-        return m_inner.StartWriteBack(file, offset, size);
-    }
     platform::Result Close(platform::FileHandle file) override { return m_inner.Close(file); }
     platform::Result Replace(const std::string& from, const std::string& to) override {
         return m_inner.Replace(from, to);

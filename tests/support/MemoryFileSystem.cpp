@@ -276,11 +276,6 @@ Result MemoryFileSystem::Write(FileHandle file, const char* data, std::size_t si
     return Result();
 }
 
-Result MemoryFileSystem::StartWriteBack(FileHandle file, std::uint64_t, std::uint64_t) {
-    std::lock_guard<std::mutex> hold(m_mutex);
-    return OpenOf(file) == nullptr ? Other(EBADF) : Result();
-}
-
 Result MemoryFileSystem::Close(FileHandle file) {
     std::lock_guard<std::mutex> hold(m_mutex);
     return m_open.erase(file.Value()) == 0 ? Other(EBADF) : Result();

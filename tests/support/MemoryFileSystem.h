@@ -29,8 +29,6 @@ class MemoryFileSystem : public platform::FileSystem {
                                      const platform::Permissions* kept, platform::FileHandle& file,
                                      std::string& temporaryPath) override;
     platform::Result Write(platform::FileHandle file, const char* data, std::size_t size) override;
-    platform::Result StartWriteBack(platform::FileHandle file, std::uint64_t offset,
-                                    std::uint64_t size) override;
     platform::Result Close(platform::FileHandle file) override;
     platform::Result Replace(const std::string& from, const std::string& to) override;
     platform::Result Remove(const std::string& path) override;

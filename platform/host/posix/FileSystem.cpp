@@ -202,11 +202,6 @@ class PosixFileSystem final : public FileSystem {
         return Result();
     }
 
-    Result StartWriteBack(FileHandle file, std::uint64_t offset, std::uint64_t size) override {
-        return Done(::sync_file_range(Descriptor(file), static_cast<off_t>(offset),
-                                      static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE));
-    }
-
     Result Close(FileHandle file) override {
         std::string lockFile;
         {

@@ -474,7 +474,6 @@ class WindowsFileSystem final : public FileSystem {
     }
 
     // The system writes a closed file's data back on its own.
-    Result StartWriteBack(FileHandle, std::uint64_t, std::uint64_t) override { return Result(); }
 
     Result Close(FileHandle file) override {
         HANDLE handle = Handle(file);
