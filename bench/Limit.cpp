@@ -68,30 +68,9 @@ bool WriteOnce(const std::string& path, const Mapped& bytes) {
     return ::close(fd) == 0 || Fail(path);
 }
 
-// 0 read to its end, 2 an error.
-int ReadOnce(const std::string& path) {
-    static char buffer[1 << 20];
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        Fail(path);
-        return 2;
-    }
-    int result = 0;
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            Fail(path);
-            result = 2;
-        }
-        if (got <= 0)
-            break;
-    }
-    ::close(fd);
-    return result;
-}
-
-// 0 the same, 1 different, 2 an error.
-int Compare(const std::string& path, const Mapped& bytes) {
+// Reads the file to its end and, given the bytes it should hold, compares it
+// with them: 0 the same (or only read), 1 different, 2 an error.
+int ReadAndCompare(const std::string& path, const Mapped* bytes) {
     static char buffer[1 << 20];
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -110,14 +89,15 @@ int Compare(const std::string& path, const Mapped& bytes) {
         if (got == 0)
             break;
         const size_t n = static_cast<size_t>(got);
-        if (n > bytes.size - at || std::memcmp(buffer, bytes.data + at, n) != 0) {
+        if (bytes != nullptr &&
+            (n > bytes->size - at || std::memcmp(buffer, bytes->data + at, n) != 0)) {
             result = 1;
             break;
         }
         at += n;
     }
     ::close(fd);
-    return result == 0 && at != bytes.size ? 1 : result;
+    return result == 0 && bytes != nullptr && at != bytes->size ? 1 : result;
 }
 
 }  // namespace
@@ -133,20 +113,15 @@ int main(int argc, char** argv) {
     const std::string output = argv[3];
     int status = 0;
     for (int i = 4; i < argc; ++i) {
-        if (mode == "read") {
-            if (ReadOnce(output + "/" + argv[i]) != 0)
-                return 2;
-            continue;
-        }
-        Mapped bytes;
-        if (!Map(reference + "/" + argv[i], bytes))
-            return 2;
         const std::string path = output + "/" + argv[i];
+        Mapped bytes;
+        if (mode != "read" && !Map(reference + "/" + argv[i], bytes))
+            return 2;
         if (mode == "write") {
             if (!WriteOnce(path, bytes))
                 return 2;
-        } else if (int compared = Compare(path, bytes); compared != 0) {
-            if (compared == 2)
+        } else if (int read = ReadAndCompare(path, mode == "read" ? nullptr : &bytes); read != 0) {
+            if (read == 2)
                 return 2;
             status = 1;
         }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "bench/Bench.h"
@@ -130,6 +131,23 @@ double MedianOf(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// One pair: the generator in directory and the limit, which of the two first
+// alternating with the pair's number; their seconds.
+std::pair<double, double> TimePair(int pair, const std::vector<std::string>& generator,
+                                   const std::string& directory,
+                                   const std::vector<std::string>& limit, bool& ok) {
+    double g = 0;
+    double l = 0;
+    if (pair % 2 == 0) {
+        g = Seconds(generator, directory, ok);
+        l = Seconds(limit, "", ok);
+    } else {
+        l = Seconds(limit, "", ok);
+        g = Seconds(generator, directory, ok);
+    }
+    return {g, l};
+}
+
 // Fresh output directories under base: each pair runs both programs into
 // empty directories, which of them first alternating; one unmeasured pair
 // comes first.
@@ -143,17 +161,8 @@ Pairs MeasureFresh(const Reference& reference, const std::string& base) {
     for (int pair = -1; pair < PairsFor(reference.bytes) && pairs.ok; ++pair) {
         std::filesystem::create_directories(base + "/gen");
         std::filesystem::create_directories(base + "/lim");
-        double g = 0;
-        double l = 0;
-        auto gen = [&] { g = Seconds({MORVALEN_GEN, reference.project}, base + "/gen", pairs.ok); };
-        auto lim = [&] { l = Seconds(limit, "", pairs.ok); };
-        if (pair % 2 == 0) {
-            gen();
-            lim();
-        } else {
-            lim();
-            gen();
-        }
+        const auto [g, l] =
+            TimePair(pair, {MORVALEN_GEN, reference.project}, base + "/gen", limit, pairs.ok);
         pairs.ok = pairs.ok && SameAsReference(reference, base + "/gen") &&
                    SameAsReference(reference, base + "/lim");
         std::filesystem::remove_all(base + "/gen");
@@ -205,17 +214,8 @@ Pairs MeasureUpToDate(const Reference& reference, const std::string& base, const
     Seconds({MORVALEN_GEN, reference.project}, output, pairs.ok);
     const std::vector<FileStamp> before = Stamps(reference, output);
     for (int pair = -1; pair < PairsFor(reference.bytes) && pairs.ok; ++pair) {
-        double g = 0;
-        double l = 0;
-        auto gen = [&] { g = Seconds({MORVALEN_GEN, reference.project}, output, pairs.ok); };
-        auto lim = [&] { l = Seconds(limit, "", pairs.ok); };
-        if (pair % 2 == 0) {
-            gen();
-            lim();
-        } else {
-            lim();
-            gen();
-        }
+        const auto [g, l] =
+            TimePair(pair, {MORVALEN_GEN, reference.project}, output, limit, pairs.ok);
         if (pair < 0)
             continue;
         generated.push_back(g);
