@@ -46,6 +46,23 @@ platform::FileIdentity IdentityOf(const std::string& path) {
     return status.identity;
 }
 
+// Writes f.txt as "head", a clock text and tail in one run; the files a check
+// found not up to date.
+std::vector<std::string> WriteWithClock(const DiskOptions& options, const char* clock,
+                                        const std::string& tail) {
+    platform::CDiskTarget disk(options);
+    const platform::CRunContext context(disk);
+    std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {});
+    platform::CGeneratedFile out(*run, {"f.txt", ".", false});
+    out.Write("head\n");
+    out.WriteClockText(clock);
+    out.Write(tail);
+    out.Close();
+    std::vector<std::string> failed;
+    run->Commit(failed);
+    return disk.OutOfDate();
+}
+
 }  // namespace
 
 TEST(DiskTarget, ReplacesWholeAndAWriteProtectedFileIsAnErrorOfItsOwn) {
@@ -144,20 +161,9 @@ TEST(DiskTarget, ClockBytesCountOnlyWhenAskedTo) {
     TempDir dir;
     ScopedCurrentDirectory cwd(dir.Path());
     auto write = [](const char* clock, bool clockBytesCount) {
-        DiskOptions options;
-        options.mode = DiskOptions::Mode::Check;
+        DiskOptions options = InMode(DiskOptions::Mode::Check);
         options.clockBytesCount = clockBytesCount;
-        platform::CDiskTarget disk(options);
-        const platform::CRunContext context(disk);
-        std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {});
-        platform::CGeneratedFile out(*run, {"f.txt", ".", false});
-        out.Write("head\n");
-        out.WriteClockText(clock);
-        out.Write("tail\n");
-        out.Close();
-        std::vector<std::string> failed;
-        run->Commit(failed);
-        return disk.OutOfDate().empty();
+        return WriteWithClock(options, clock, "tail\n").empty();
     };
     WriteBytes("f.txt", "head\r\n12:00\r\ntail\r\n");
     EXPECT_TRUE(write("12:00\n", true));
@@ -507,16 +513,7 @@ TEST(DiskTarget, ACopiedStartCarriesThisRunsClockBytes) {
     auto write = [](const char* clock, const std::string& tail) {
         DiskOptions options = InMode(DiskOptions::Mode::WriteChanged);
         options.clockBytesCount = false;
-        platform::CDiskTarget disk(options);
-        const platform::CRunContext context(disk);
-        std::unique_ptr<platform::COutputRun> run = disk.BeginRun(context, {});
-        platform::CGeneratedFile out(*run, {"f.txt", ".", false});
-        out.Write("head\n");
-        out.WriteClockText(clock);
-        out.Write(tail);
-        out.Close();
-        std::vector<std::string> failed;
-        run->Commit(failed);
+        WriteWithClock(options, clock, tail);
     };
     const std::string tail(2 * platform::CGeneratedFile::kPieceSize, 't');
     WriteBytes("f.txt", "head\r\n12:00\r\n" + tail);

@@ -115,14 +115,6 @@ const Sets& TheSets() {
     return sets;
 }
 
-bool UnderSanitizers() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#else
-    return false;
-#endif
-}
-
 ChildResult RunLimited(const TempDir& dir, long kib) {
     return testing_support::RunChild(
         {"/bin/sh", "-c", "ulimit -v " + std::to_string(kib) + " && exec \"$0\" -q p.pid",
@@ -135,7 +127,7 @@ ChildResult RunLimited(const TempDir& dir, long kib) {
 // Out of memory anywhere in the run: exit 2 and the old set whole, or the new
 // set whole; never some of each.
 TEST(AllOrNothing, RunningOutOfMemoryAnywhereLeavesOneRunsSet) {
-    if (UnderSanitizers())
+    if (testing_support::UnderSanitizers())
         GTEST_SKIP() << "an address-space limit cannot hold a sanitizer's shadow memory";
     const Sets& sets = TheSets();
     ASSERT_NE(sets.oldSet, sets.newSet);

@@ -55,14 +55,6 @@ bool StartedWriting(const TempDir& dir) {
     return false;
 }
 
-bool UnderSanitizers() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#else
-    return false;
-#endif
-}
-
 }  // namespace
 
 TEST(InterruptedRuns, ASignalRemovesTheTemporaryAndEndsTheRunAsTheSignalWould) {
@@ -102,7 +94,7 @@ TEST(InterruptedRuns, TheNextRunRemovesWhatAKilledRunLeft) {
 }
 
 TEST(InterruptedRuns, RunningOutOfMemoryIsOneErrorLineAndWritesNothing) {
-    if (UnderSanitizers())
+    if (testing_support::UnderSanitizers())
         GTEST_SKIP() << "an address-space limit cannot hold a sanitizer's shadow memory";
     TempDir dir;
     // 250 KB that become more than 1 GiB: the pending name is repeated by

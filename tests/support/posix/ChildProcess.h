@@ -57,6 +57,16 @@ class Child {
     std::chrono::steady_clock::time_point m_start;
 };
 
+// Built with AddressSanitizer, whose shadow memory no address-space limit
+// of a child holds.
+inline bool UnderSanitizers() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
 // Runs a program to its end or its time limit.
 ChildResult RunChild(const std::vector<std::string>& argv,
                      const std::vector<std::string>& extraEnvironment,
