@@ -586,9 +586,10 @@ void CDiskRun::ReleaseInBackground(FileHandle file) {
 }
 
 void CDiskRun::Lock(const std::vector<std::string>& directories) {
-    // Each directory and its parent: a directory the run has yet to create is
-    // then guarded too. Taken in the order of their identities, so that two
-    // runs cannot each hold what the other waits for.
+    // Each directory, or, for one the run has yet to create, its parent: the
+    // lock is a file in what the run writes into, nowhere else. Taken in the
+    // order of their identities, so that two runs cannot each hold what the
+    // other waits for.
     struct Candidate {
         FileIdentity identity;
         std::string path;
@@ -609,7 +610,8 @@ void CDiskRun::Lock(const std::vector<std::string>& directories) {
         };
         if (add(directory))
             existing.push_back(candidates.back());
-        add(LexicalParent(directory));
+        else
+            add(LexicalParent(directory));
     }
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.identity < b.identity; });
