@@ -81,12 +81,16 @@ class CDiskRun : public COutputRun {
     // the run's end, on the thread that ends it.
     void Report(std::size_t index, const std::string& path, const std::string& reason) {
         std::string message = Format("Error: file %s cannot be written: %s", path, reason);
-        std::lock_guard<std::mutex> guard(m_mutex);
-        ++m_target.m_failures;
-        if (TakesFilesAtOnce())
-            m_reports.emplace_back(index, std::move(message));
-        else
-            m_context.ReportError(message);
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            ++m_target.m_failures;
+            if (TakesFilesAtOnce()) {
+                m_reports.emplace_back(index, std::move(message));
+                return;
+            }
+        }
+        // Not under the lock: a sink may show a box and run the event loop.
+        m_context.ReportError(message);
     }
 
     std::size_t NextIndex() { return m_opened++; }
