@@ -1,6 +1,7 @@
 #include "generator/GenerationRun.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <iterator>
 #include <memory>
@@ -19,9 +20,39 @@ bool CRunResult::Failed(const std::string& path) const {
 
 namespace {
 
-// Opens the files in the table's order, then writes each on a thread of its
-// own: the largest file then no longer waits for the others. A file for which
-// no thread is to be had is written here.
+// The files that print the most for each item come first, so that the
+// largest is begun at once and the small ones fill in beside it.
+constexpr OutputFileId kLargestFirst[] = {
+    OutputFileId::ServerMethods,  OutputFileId::ClientMethods,     OutputFileId::InterfaceHeader,
+    OutputFileId::ProjectFile,    OutputFileId::ServerDispatch,    OutputFileId::ClientDispatch,
+    OutputFileId::LibraryProject, OutputFileId::PrecompiledSource, OutputFileId::PrecompiledHeader,
+};
+
+std::vector<std::size_t> LargestFirst(const std::vector<const COutputFile*>& rows) {
+    std::vector<std::size_t> order;
+    for (OutputFileId id : kLargestFirst) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i]->id == id)
+                order.push_back(i);
+        }
+    }
+    return order;
+}
+
+// Threads besides the caller's. A thread's start costs about what formatting
+// a few hundred items does, and the two method files are most of any run:
+// a third thread and more only wait.
+std::size_t HelpingThreads(const CWizard& model, std::size_t files) {
+    constexpr std::size_t kFewestItems = 512;
+    constexpr std::size_t kMostThreads = 2;
+    const std::size_t items = model.Methods.Items().size() + model.Events.Items().size();
+    if (items < kFewestItems || files < 2)
+        return 0;
+    return std::min(kMostThreads, files - 1);
+}
+
+// Opens the files in the table's order, then writes them, largest first, on
+// this thread and on as many more as the project's size pays for.
 template <typename Write>
 void WriteAtOnce(platform::COutputRun& run, const CWizard& model,
                  const std::vector<const COutputFile*>& rows, Write& write, CRunResult& result) {
@@ -31,15 +62,21 @@ void WriteAtOnce(platform::COutputRun& run, const CWizard& model,
         files.push_back(OpenOutputFile(run, model, *row));
     std::vector<char> written(rows.size(), 0);
     std::vector<std::exception_ptr> failures(rows.size());
-    auto one = [&](std::size_t i) {
-        try {
-            written[i] = write(*rows[i], files[i]);
-        } catch (...) {
-            failures[i] = std::current_exception();
+    const std::vector<std::size_t> order = LargestFirst(rows);
+    std::atomic<std::size_t> next{0};
+    auto take = [&] {
+        for (std::size_t k = next++; k < order.size(); k = next++) {
+            const std::size_t i = order[k];
+            try {
+                written[i] = write(*rows[i], files[i]);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
         }
     };
     std::vector<std::thread> threads;
-    threads.reserve(rows.size());
+    const std::size_t helping = HelpingThreads(model, rows.size());
+    threads.reserve(helping);
     // Every thread ends before this does, whichever way it ends.
     struct Joined {
         std::vector<std::thread>& threads;
@@ -52,18 +89,15 @@ void WriteAtOnce(platform::COutputRun& run, const CWizard& model,
         // The threads leave interruptions to this one, which holds them back
         // while it makes a temporary file and makes it pending.
         platform::CInterruptionsHeld held;
-        for (std::size_t i = 1; i < rows.size(); ++i) {
+        for (std::size_t i = 0; i < helping; ++i) {
             try {
-                threads.emplace_back(one, i);
+                threads.emplace_back(take);
             } catch (const std::system_error&) {
                 break;  // the rest are written here
             }
         }
     }
-    for (std::size_t i = threads.size() + 1; i < rows.size(); ++i)
-        one(i);
-    if (!rows.empty())
-        one(0);
+    take();
     for (std::thread& thread : threads)
         thread.join();
     threads.clear();
