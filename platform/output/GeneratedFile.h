@@ -43,8 +43,10 @@ class CGeneratedFile {
         }
         WriteAcrossPieces(text);
     }
-    // A compiled format with its arguments (see Print).
-    void WriteFormatted(const CompiledFormat& format, const FormatArg* args) {
+    // A compiled format with its arguments (see Print). Inlined into every
+    // call, where the format is a constant the compiler folds in.
+    [[gnu::always_inline]] void WriteFormatted(const CompiledFormat& format,
+                                               const FormatArg* args) {
         std::size_t need = format.fixedBytes;
         for (std::size_t i = 0; i < format.stepCount; ++i) {
             if (format.steps[i].then == FormatStep::Then::Text)
@@ -134,8 +136,9 @@ void SetMostFormattingThreads(std::size_t most);
 // Formats straight into the file, each piece translated as it goes in. The
 // format is a literal, taken apart when compiled.
 template <typename... Args>
-void Print(CGeneratedFile& out, PrintFormat<std::type_identity_t<Args>...> format,
-           const Args&... args) {
+[[gnu::always_inline]] inline void Print(CGeneratedFile& out,
+                                         PrintFormat<std::type_identity_t<Args>...> format,
+                                         const Args&... args) {
     const FormatArg list[] = {FormatArg(args)..., FormatArg(0)};
     out.WriteFormatted(format.Compiled(), list);
 }
