@@ -1,7 +1,11 @@
 #include "cli/NameCheck.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -46,12 +50,29 @@ constexpr std::string_view kKeywords[] = {
 };
 static_assert(std::is_sorted(std::begin(kKeywords), std::end(kKeywords)));
 
-bool IsAsciiLetter(char c) {
+constexpr bool IsAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-bool IsAsciiDigit(char c) {
+constexpr bool IsAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
+
+// Every keyword is short and begins with a small letter, which most names do not.
+struct KeywordShape {
+    std::size_t shortest = std::numeric_limits<std::size_t>::max();
+    std::size_t longest = 0;
+};
+constexpr KeywordShape kKeywordShape = [] {
+    KeywordShape shape;
+    for (std::string_view keyword : kKeywords) {
+        shape.shortest = std::min(shape.shortest, keyword.size());
+        shape.longest = std::max(shape.longest, keyword.size());
+    }
+    return shape;
+}();
+static_assert(std::all_of(std::begin(kKeywords), std::end(kKeywords), [](std::string_view keyword) {
+    return keyword[0] >= 'a' && keyword[0] <= 'z';
+}));
 
 // A name as a message shows it: a long one is cut, so that the warnings about
 // a project of long names do not outgrow the project.
@@ -63,8 +84,9 @@ std::string Shown(const std::string& name) {
                             static_cast<int>(std::min<std::size_t>(name.size(), 2147483647)));
 }
 
-void CheckName(std::vector<std::string>& problems, const char* what, const std::string& name) {
-    if (!IsCppIdentifier(name))
+void CheckName(std::vector<std::string>& problems, const char* what, const std::string& name,
+               bool identifier) {
+    if (!identifier)
         problems.push_back(
             platform::Format("%s name \"%s\" is not a C++ identifier", what, Shown(name)));
     else if (IsCppKeyword(name))
@@ -81,26 +103,72 @@ bool IsCppIdentifier(const std::string& name) {
 }
 
 bool IsCppKeyword(const std::string& name) {
+    if (name.size() < kKeywordShape.shortest || name.size() > kKeywordShape.longest ||
+        name[0] < 'a' || name[0] > 'z')
+        return false;
     return std::binary_search(std::begin(kKeywords), std::end(kKeywords), std::string_view(name));
 }
 
 namespace {
 
-char Upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+// What the check needs of a name, in one pass over it. Two names give the
+// same identifier when they are the same in upper case.
+struct NameFacts {
+    std::uint64_t upperHash = 0;
+    bool identifier = false;
+};
+
+// Eight bytes at a time: in each byte of a word, the high bit is set where
+// the byte lies in [low, high].
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+constexpr std::uint64_t BytesWithin(std::uint64_t word, unsigned char low, unsigned char high) {
+    // Seven bits a byte, so that no sum carries into the next byte.
+    const std::uint64_t seven = word & ~kHighBits;
+    const std::uint64_t atLeastLow = seven + kEveryByte * (0x80u - low);
+    const std::uint64_t aboveHigh = seven + kEveryByte * (0x7fu - high);
+    return atLeastLow & ~aboveHigh & ~word & kHighBits;
 }
 
-// Two names give the same identifier when they are the same in upper case.
-std::uint64_t UpperHash(const std::string& name) {
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (char c : name)
-        hash = (hash ^ static_cast<unsigned char>(Upper(c))) * 1099511628211ull;
-    // FNV mixes upwards only: names that differ at the end would share their
-    // low bits, which pick the slot. A final mix spreads them.
+constexpr std::uint64_t UpperCaseBytes(std::uint64_t word) {
+    // 0x80 >> 2 is the distance from 'a' to 'A'.
+    return word - (BytesWithin(word, 'a', 'z') >> 2);
+}
+
+constexpr std::uint64_t IdentifierBytes(std::uint64_t upper) {
+    return BytesWithin(upper, 'A', 'Z') | BytesWithin(upper, '0', '9') |
+           BytesWithin(upper, '_', '_');
+}
+
+NameFacts FactsOf(const std::string& name) {
+    std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ name.size();
+    bool identifier = !name.empty() && !IsAsciiDigit(name[0]);
+    auto take = [&hash, &identifier](std::uint64_t word, std::uint64_t bytesTaken) {
+        const std::uint64_t upper = UpperCaseBytes(word);
+        identifier &= (IdentifierBytes(upper) & bytesTaken) == bytesTaken;
+        hash = (hash ^ upper) * 0xff51afd7ed558ccdull;
+        hash ^= hash >> 29;
+    };
+    const char* bytes = name.data();
+    std::size_t left = name.size();
+    for (; left >= 8; bytes += 8, left -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        take(word, kHighBits);
+    }
+    if (left > 0) {
+        std::uint64_t word = 0;
+        std::uint64_t bytesTaken = 0;
+        std::memcpy(&word, bytes, left);
+        std::memcpy(&bytesTaken, "\x80\x80\x80\x80\x80\x80\x80", left);
+        take(word, bytesTaken);
+    }
+    // The low bits pick the slot: a final mix spreads every byte into them.
     hash ^= hash >> 33;
-    hash *= 0xff51afd7ed558ccdull;
+    hash *= 0xc4ceb9fe1a85ec53ull;
     hash ^= hash >> 33;
-    return hash;
+    return {hash, identifier};
 }
 
 void Prefetch(const void* address) {
@@ -111,70 +179,99 @@ void Prefetch(const void* address) {
 #endif
 }
 
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 bool SameInUpperCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [](char x, char y) { return Upper(x) == Upper(y); });
 }
 
-}  // namespace
+// The methods and then the events, as one list: both enumerations share one
+// scope, so their identifiers must all differ.
+class CNames {
+  public:
+    explicit CNames(const CWizard& wizard)
+        : m_methods(wizard.Methods.Items()), m_events(wizard.Events.Items()) {}
 
-std::vector<std::string> CheckNames(const CWizard& wizard) {
-    std::vector<std::string> problems;
-    CheckName(problems, "server", wizard.Server);
+    std::size_t Size() const { return m_methods.size() + m_events.size(); }
+    const std::string& Name(std::size_t i) const {
+        return i < m_methods.size() ? m_methods[i].Name : m_events[i - m_methods.size()].Name;
+    }
+    const char* What(std::size_t i) const { return i < m_methods.size() ? "method" : "event"; }
 
-    struct Item {
-        const char* what;
-        const std::string* name;
-    };
-    std::vector<Item> items;
-    items.reserve(wizard.Methods.Items().size() + wizard.Events.Items().size());
-    for (const CInterfaceItem& method : wizard.Methods.Items())
-        items.push_back({"method", &method.Name});
-    for (const CInterfaceItem& event : wizard.Events.Items())
-        items.push_back({"event", &event.Name});
+  private:
+    const std::vector<CInterfaceItem>& m_methods;
+    const std::vector<CInterfaceItem>& m_events;
+};
 
-    // Both enumerations share one scope, so their identifiers must all differ.
-    // An open-addressed table, each slot the first item of an identifier and
-    // the high half of its hash, so that a probe rarely reads a name: no
-    // identifier is made unless one is reported. The hashes come first, in
-    // one pass, so that the lookups do not wait on each other.
-    std::vector<std::uint64_t> hashes(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        hashes[i] = UpperHash(*items[i].name);
+// An open-addressed table, each slot the first item of an identifier (plus
+// one, 0 being empty) under the high bits of its hash, so that a probe rarely
+// reads a name: no identifier is made unless one is reported. Slot is as wide
+// as the item numbers need, so that the table of a large project stays small.
+template <typename Slot>
+void CheckEachName(const CNames& names, std::vector<std::string>& problems) {
+    const std::size_t count = names.Size();
+    const int numberBits = std::bit_width(count);
+    const int tagBits = std::numeric_limits<Slot>::digits - numberBits;
+    const Slot numberMask = static_cast<Slot>((Slot{1} << numberBits) - 1);
     std::size_t slots = 16;
-    while (slots < 2 * items.size())
+    while (slots < 2 * count)
         slots *= 2;
-    constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
-    constexpr std::uint64_t kTag = 0xffffffff00000000ull;
-    std::vector<std::uint64_t> table(slots, kEmpty);
-    auto owner = [&](std::size_t i) {
-        return platform::Format("%s \"%s\"", items[i].what, Shown(*items[i].name));
+    std::vector<Slot> table(slots, Slot{0});
+    auto slotOf = [slots](const NameFacts& facts) {
+        return static_cast<std::size_t>(facts.upperHash) & (slots - 1);
     };
+    auto owner = [&names](std::size_t i) {
+        return platform::Format("%s \"%s\"", names.What(i), Shown(names.Name(i)));
+    };
+
+    // The facts of the next names come first, so that a large table, mostly
+    // outside the caches, has their slots on the way before their turn.
     constexpr std::size_t kAhead = 16;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        // A large table is mostly outside the caches: its slots are asked for
-        // ahead of their turn.
-        if (i + kAhead < items.size())
-            Prefetch(&table[static_cast<std::size_t>(hashes[i + kAhead]) & (slots - 1)]);
-        const std::string& name = *items[i].name;
-        CheckName(problems, items[i].what, name);
-        const std::uint64_t tag = hashes[i] & kTag;
-        std::size_t slot = static_cast<std::size_t>(hashes[i]) & (slots - 1);
-        std::size_t first = items.size();
-        for (; table[slot] != kEmpty; slot = (slot + 1) & (slots - 1)) {
-            const std::size_t other = static_cast<std::size_t>(table[slot] & ~kTag);
-            if ((table[slot] & kTag) == tag && SameInUpperCase(*items[other].name, name)) {
+    std::array<NameFacts, kAhead> ahead;
+    for (std::size_t i = 0; i < std::min(count, kAhead); ++i)
+        ahead[i] = FactsOf(names.Name(i));
+    for (std::size_t i = 0; i < count; ++i) {
+        const NameFacts facts = ahead[i % kAhead];
+        if (i + kAhead < count) {
+            NameFacts& next = ahead[i % kAhead];
+            next = FactsOf(names.Name(i + kAhead));
+            Prefetch(&table[slotOf(next)]);
+        }
+        const std::string& name = names.Name(i);
+        CheckName(problems, names.What(i), name, facts.identifier);
+        const Slot tag = static_cast<Slot>(facts.upperHash >> (64 - tagBits)) << numberBits;
+        std::size_t slot = slotOf(facts);
+        std::size_t first = count;
+        for (; table[slot] != 0; slot = (slot + 1) & (slots - 1)) {
+            const std::size_t other = static_cast<std::size_t>(table[slot] & numberMask) - 1;
+            if ((table[slot] & ~numberMask) == tag && SameInUpperCase(names.Name(other), name)) {
                 first = other;
                 break;
             }
         }
-        if (first == items.size()) {
-            table[slot] = tag | i;
+        if (first == count) {
+            table[slot] = static_cast<Slot>(tag | static_cast<Slot>(i + 1));
             continue;
         }
         problems.push_back(platform::Format("%s is generated for both %s and %s",
                                             Shown("ID_" + UpperCase(name)), owner(first),
                                             owner(i)));
     }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckNames(const CWizard& wizard) {
+    std::vector<std::string> problems;
+    CheckName(problems, "server", wizard.Server, IsCppIdentifier(wizard.Server));
+    const CNames names(wizard);
+    // At least a byte of every slot is left for the hash.
+    if (std::bit_width(names.Size()) <= 24)
+        CheckEachName<std::uint32_t>(names, problems);
+    else
+        CheckEachName<std::uint64_t>(names, problems);
     return problems;
 }

@@ -64,3 +64,38 @@ TEST(NameCheck, EveryLaterNameOfAnIdentifierIsReportedAgainstTheFirst) {
                   "ID_M0 is generated for both method \"m0\" and event \"M0\"",
               }));
 }
+
+// Names are looked at eight bytes at a time: every byte, at each place in a
+// word and in the last, shorter one, counts as the byte-by-byte rules say.
+TEST(NameCheck, EveryByteOfAnItemNameCounts) {
+    for (std::size_t length : {1u, 7u, 8u, 9u, 16u, 17u, 23u}) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string name(length, 'a');
+                name[at] = static_cast<char>(byte);
+                CWizard wizard;
+                wizard.Server = "S";
+                wizard.Methods.Add({name, ""});
+                // Differs only where one of the two has a small letter: the
+                // same identifier exactly when the byte is a letter.
+                std::string other = name;
+                other[at] = static_cast<char>(byte ^ 0x20);
+                wizard.Events.Add({other, ""});
+                const bool letter = (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
+                std::vector<std::string> expected;
+                if (!IsCppIdentifier(name))
+                    expected.push_back("method name \"" + name + "\" is not a C++ identifier");
+                if (!IsCppIdentifier(other))
+                    expected.push_back("event name \"" + other + "\" is not a C++ identifier");
+                if (letter) {
+                    std::string upper = name;
+                    for (char& c : upper)
+                        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+                    expected.push_back("ID_" + upper + " is generated for both method \"" + name +
+                                       "\" and event \"" + other + "\"");
+                }
+                ASSERT_EQ(CheckNames(wizard), expected) << length << " " << at << " " << byte;
+            }
+        }
+    }
+}
