@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <string_view>
@@ -339,15 +340,71 @@ void CProjectFileListener::Unreadable(const std::string& message, const std::str
 
 namespace {
 
+// Room for the items of a section: once its first items are read, the list
+// gets room at once for as many as the rest of the file holds at their rate,
+// not by doubling, where each new block is faulted in and the one before it
+// freed. Too high an estimate costs address space only, since room that no
+// item takes is never touched; too low a one leaves the doubling to go on.
+class CItemRoom {
+  public:
+    static constexpr std::size_t kSampleItems = 256;
+
+    CItemRoom() = default;
+    // left: what the file has still to give after the section's header.
+    CItemRoom(const CInterfaceItemArray& list, std::uint64_t left)
+        : m_itemsBefore(list.Items().size()), m_leftAtStart(left) {}
+
+    void Added(CInterfaceItemArray& list, std::uint64_t left) {
+        const std::size_t items = list.Items().size();
+        // Only a regular file says how much is left.
+        if (items - m_itemsBefore != kSampleItems || left == 0 || left > m_leftAtStart)
+            return;
+        const std::uint64_t bytesPerItem =
+            std::max<std::uint64_t>((m_leftAtStart - left) / kSampleItems, 1);
+        const std::uint64_t more = std::min<std::uint64_t>(
+            left / bytesPerItem, std::numeric_limits<std::size_t>::max() - items);
+        try {
+            list.Reserve(items + static_cast<std::size_t>(more));
+        } catch (const std::bad_alloc&) {
+            // No room for all of them: the list grows as it goes.
+        } catch (const std::length_error&) {
+        }
+    }
+
+  private:
+    std::size_t m_itemsBefore = 0;
+    std::uint64_t m_leftAtStart = 0;
+};
+
 // Reads the opened file into the model, line by line as the reader gives
 // them; a long line that is taken goes straight to its field, part by part.
 bool ReadLines(CWizard& model, platform::TextReader& reader, CLineChecker& check,
                const std::function<void(const std::string&)>& unreadable) {
+    // Nobody starts tracing in the middle of a read.
+    const bool tracing = platform::TraceEnabled();
     Section section = Section::None;
+    // The list of a [Methods] or [Events] section; null in the others.
+    CInterfaceItemArray* list = nullptr;
+    CItemRoom room;
     CInterfaceItem pending;
     // The pending name went into the last item added; it is taken back only
     // when another "Parameters=" line needs it.
     bool nameInLastItem = false;
+    auto addPending = [&] {
+        if (nameInLastItem)
+            pending.Name = list->Items().back().Name;
+        check.ParametersTaken();
+        // Moved, not copied: the model holds a long value once.
+        list->Add(std::move(pending));
+        nameInLastItem = true;
+        room.Added(*list, reader.Left());
+        if (tracing) {
+            const CInterfaceItem& added = list->Items().back();
+            platform::Trace(
+                section == Section::Methods ? "Methods:  [%s] [%s]\n" : "Events:  [%s] [%s]\n",
+                added.Name, added.Parameters);
+        }
+    };
     bool readStructuresLine = false;
     std::string_view line;
     bool hadLineEnd = false;
@@ -370,6 +427,23 @@ bool ReadLines(CWizard& model, platform::TextReader& reader, CLineChecker& check
             }
         } else {
             check.NextLine();
+        }
+        // Nearly every line of a large project: a whole "Name=" or
+        // "Parameters=" line of an item list, told apart by its first byte.
+        if (list != nullptr && !more && !line.empty()) {
+            if (line[0] == 'N' && StartsWithKey(line, "Name")) {
+                // A string of its own size: assigned to the moved-from one,
+                // a long name would get twice the room it needs.
+                pending.Name = std::string(line.substr(5));
+                nameInLastItem = false;
+                check.NameTaken();
+                continue;
+            }
+            if (line[0] == 'P' && StartsWithKey(line, "Parameters")) {
+                pending.Parameters = std::string(line.substr(11));
+                addPending();
+                continue;
+            }
         }
         if (more && !SectionTakes(section, line)) {
             LineStart ignored = WholeLine(line);
@@ -395,6 +469,11 @@ bool ReadLines(CWizard& model, platform::TextReader& reader, CLineChecker& check
                 break;
             if (IsSectionHeader(line, header.text)) {
                 section = header.section;
+                list = section == Section::Methods  ? &model.Methods
+                       : section == Section::Events ? &model.Events
+                                                    : nullptr;
+                if (list != nullptr)
+                    room = CItemRoom(*list, reader.Left());
                 // An item never carries over from one section to the next.
                 pending = CInterfaceItem{};
                 nameInLastItem = false;
@@ -444,23 +523,12 @@ bool ReadLines(CWizard& model, platform::TextReader& reader, CLineChecker& check
         std::string_view part;
         while (more && reader.NextLinePart(part, hadLineEnd, more))
             Append(*rest, part, reader);
-        if (key != nullptr)
+        if (key != nullptr && tracing)
             platform::Trace(key->trace, model.*key->field);
         if (section == Section::Structures)
             model.Structures += "\r\n";
-        if (parameters) {
-            CInterfaceItemArray& list = section == Section::Methods ? model.Methods : model.Events;
-            if (nameInLastItem)
-                pending.Name = list.Items().back().Name;
-            check.ParametersTaken();
-            // Moved, not copied: the model holds a long value once.
-            list.Add(std::move(pending));
-            nameInLastItem = true;
-            const CInterfaceItem& added = list.Items().back();
-            platform::Trace(
-                section == Section::Methods ? "Methods:  [%s] [%s]\n" : "Events:  [%s] [%s]\n",
-                added.Name, added.Parameters);
-        }
+        if (parameters)
+            addPending();
     }
     check.SectionStarts();
     // The writer ends the text with the line end before "[Methods]"; take it back

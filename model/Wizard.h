@@ -1,6 +1,7 @@
 #pragma once
 // The project model: the one description of the service being generated.
 // Plain data; nothing here checks what the fields hold.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ class CInterfaceItemArray {
     int Add(CInterfaceItem&& item);
     void RemoveAt(int index, int count = 1);
     void RemoveAll() { m_items.clear(); }
+    // Room for count items in all, so that a list whose length is known
+    // early is not grown by doubling; throws as std::vector::reserve does.
+    void Reserve(std::size_t count) { m_items.reserve(count); }
 
     // Read-only view for the generators, which walk the whole list.
     const std::vector<CInterfaceItem>& Items() const { return m_items; }

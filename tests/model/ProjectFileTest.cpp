@@ -376,6 +376,62 @@ TEST(ProjectFile, LinesLongerThanTheReadersWindowAreTakenWholeOrSkipped) {
         }));
 }
 
+// A long list gets its room from the rate of its first items; items that
+// change size after those make the estimate wrong, which changes nothing read.
+TEST(ProjectFile, ListsWhoseItemsChangeSizeAreReadWhole) {
+    // Runs of items: how many, and the size of their parameters.
+    using Runs = std::vector<std::pair<int, std::size_t>>;
+    struct Section {
+        std::string header;
+        Runs runs;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Section> sections;
+    } cases[] = {
+        {"short items first, then long ones", {{"[Methods]", {{256, 0}, {2000, 300}}}}},
+        {"long items first, then short ones", {{"[Events]", {{256, 3000}, {4000, 1}}}}},
+        {"the rest of the file in the next section",
+         {{"[Methods]", {{300, 5}}}, {"[Events]", {{3000, 50}}}}},
+        {"a section read again",
+         {{"[Methods]", {{200, 5}}}, {"[Events]", {{10, 1}}}, {"[Methods]", {{300, 100}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = "[General]\r\nServer=Sized\r\n";
+        CWizard expected;
+        expected.Reset();
+        expected.Server = "Sized";
+        int made = 0;
+        for (const Section& section : c.sections) {
+            text += section.header + "\r\n";
+            CInterfaceItemArray& list =
+                section.header == "[Methods]" ? expected.Methods : expected.Events;
+            for (const auto& [count, size] : section.runs) {
+                for (int i = 0; i < count; ++i) {
+                    const CInterfaceItem item{"I" + std::to_string(made++), std::string(size, 'p')};
+                    text += "Name=" + item.Name + "\r\nParameters=" + item.Parameters + "\r\n";
+                    list.Add(item);
+                }
+            }
+        }
+        TempDir dir;
+        testing_support::WriteBytes(dir / "p.pid", text);
+        ExpectSameModel(ReadInto(dir / "p.pid"), expected);
+
+        // A stream does not tell its size: the lists grow as they go.
+        testing_support::MemoryFileSystem memory;
+        memory.SetStandardInput(text);
+        const platform::CRunContext context = platform::InstalledContext().WithFiles(memory);
+        platform::Scoped<platform::InstallContext> installed(&context);
+        CWizard streamed;
+        streamed.Reset();
+        CProjectFileRead read;
+        EXPECT_TRUE(ReadProjectSource(streamed, {"<stdin>", true}, nullptr, read));
+        ExpectSameModel(streamed, expected);
+    }
+}
+
 TEST(ProjectFile, NoWarningForWhatTheProgramWrites) {
     std::vector<std::string> files = {MORVALEN_SOURCE_DIR "/examples/Chat.pid"};
     for (const auto& entry :

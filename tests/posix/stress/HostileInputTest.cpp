@@ -398,6 +398,25 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
                        100u * kMiB);
          },
          kSanitizerFactor * kOutputPeakMiB},
+        // The first items of a list give the rate at which it gets its room:
+        // here far more than the file holds, which costs address space only.
+        {"256 short methods, then 20 000 long ones",
+         [](const TempDir& dir) {
+             std::FILE* file = std::fopen((dir / "p.pid").c_str(), "wb");
+             std::fputs(Project("Rate", "[Methods]\n").c_str(), file);
+             for (int i = 0; i < 256; ++i)
+                 std::fprintf(file, "Name=S%d\nParameters=\n", i);
+             const std::string parameters(1000, 'p');
+             for (int i = 0; i < 20000; ++i)
+                 std::fprintf(file, "Name=L%d\nParameters=%s\n", i, parameters.c_str());
+             std::fclose(file);
+             return std::vector<std::string>{"--list", "p.pid"};
+         },
+         0,
+         {},
+         nullptr,
+         // The model takes about 22 MiB; the room estimated, about 56 MiB more.
+         kSanitizerFactor * kSmallPeakMiB},
         {"a 100 KB method name that 300 Parameters lines repeat",
          [](const TempDir& dir) {
              WriteRepeated(dir / "p.pid",
