@@ -141,6 +141,34 @@ constexpr std::uint64_t IdentifierBytes(std::uint64_t upper) {
            BytesWithin(upper, '_', '_');
 }
 
+std::uint64_t Word(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+// Fewer than eight bytes in a word, the rest zero: no byte is read twice,
+// nor stored to be read again as a word.
+std::uint64_t ShortWord(const char* bytes, std::size_t size) {
+    std::uint64_t word = 0;
+    std::size_t at = 0;
+    if (size & 4) {
+        std::uint32_t four;
+        std::memcpy(&four, bytes, 4);
+        word = four;
+        at = 4;
+    }
+    if (size & 2) {
+        std::uint16_t two;
+        std::memcpy(&two, bytes + at, 2);
+        word |= std::uint64_t{two} << (8 * at);
+        at += 2;
+    }
+    if (size & 1)
+        word |= std::uint64_t{static_cast<unsigned char>(bytes[at])} << (8 * at);
+    return word;
+}
+
 NameFacts FactsOf(const std::string& name) {
     std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ name.size();
     bool identifier = !name.empty() && !IsAsciiDigit(name[0]);
@@ -151,19 +179,16 @@ NameFacts FactsOf(const std::string& name) {
         hash ^= hash >> 29;
     };
     const char* bytes = name.data();
-    std::size_t left = name.size();
-    for (; left >= 8; bytes += 8, left -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes, 8);
-        take(word, kHighBits);
-    }
-    if (left > 0) {
-        std::uint64_t word = 0;
-        std::uint64_t bytesTaken = 0;
-        std::memcpy(&word, bytes, left);
-        std::memcpy(&bytesTaken, "\x80\x80\x80\x80\x80\x80\x80", left);
-        take(word, bytesTaken);
-    }
+    const std::size_t size = name.size();
+    std::size_t at = 0;
+    for (; at + 8 <= size; at += 8)
+        take(Word(bytes + at), kHighBits);
+    // The last eight bytes, again in part, or the few there are: the same
+    // names still give the same words.
+    if (at < size && size >= 8)
+        take(Word(bytes + size - 8), kHighBits);
+    else if (at < size)
+        take(ShortWord(bytes, size), ShortWord("\x80\x80\x80\x80\x80\x80\x80", size));
     // The low bits pick the slot: a final mix spreads every byte into them.
     hash ^= hash >> 33;
     hash *= 0xc4ceb9fe1a85ec53ull;
