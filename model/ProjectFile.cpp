@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <new>
@@ -153,6 +154,12 @@ LineStart WholeLine(std::string_view line) {
 
 bool StartsWithKey(std::string_view start, std::string_view key) {
     return start.starts_with(key) && start.substr(key.size(), 1) == "=";
+}
+
+// StartsWithKey for a key known here, compared without a call.
+template <std::size_t N>
+bool StartsWithText(std::string_view line, const char (&text)[N]) {
+    return line.size() >= N - 1 && std::memcmp(line.data(), text, N - 1) == 0;
 }
 
 // Whether the section takes a line that begins with start into the model. A
@@ -354,10 +361,13 @@ class CItemRoom {
     CItemRoom(const CInterfaceItemArray& list, std::uint64_t left)
         : m_itemsBefore(list.Items().size()), m_leftAtStart(left) {}
 
-    void Added(CInterfaceItemArray& list, std::uint64_t left) {
+    void Added(CInterfaceItemArray& list, const platform::TextReader& reader) {
         const std::size_t items = list.Items().size();
+        if (items - m_itemsBefore != kSampleItems)
+            return;
         // Only a regular file says how much is left.
-        if (items - m_itemsBefore != kSampleItems || left == 0 || left > m_leftAtStart)
+        const std::uint64_t left = reader.Left();
+        if (left == 0 || left > m_leftAtStart)
             return;
         const std::uint64_t bytesPerItem =
             std::max<std::uint64_t>((m_leftAtStart - left) / kSampleItems, 1);
@@ -397,7 +407,7 @@ bool ReadLines(CWizard& model, platform::TextReader& reader, CLineChecker& check
         // Moved, not copied: the model holds a long value once.
         list->Add(std::move(pending));
         nameInLastItem = true;
-        room.Added(*list, reader.Left());
+        room.Added(*list, reader);
         if (tracing) {
             const CInterfaceItem& added = list->Items().back();
             platform::Trace(
@@ -431,7 +441,7 @@ bool ReadLines(CWizard& model, platform::TextReader& reader, CLineChecker& check
         // Nearly every line of a large project: a whole "Name=" or
         // "Parameters=" line of an item list, told apart by its first byte.
         if (list != nullptr && !more && !line.empty()) {
-            if (line[0] == 'N' && StartsWithKey(line, "Name")) {
+            if (line[0] == 'N' && StartsWithText(line, "Name=")) {
                 // A string of its own size: assigned to the moved-from one,
                 // a long name would get twice the room it needs.
                 pending.Name = std::string(line.substr(5));
@@ -439,7 +449,7 @@ bool ReadLines(CWizard& model, platform::TextReader& reader, CLineChecker& check
                 check.NameTaken();
                 continue;
             }
-            if (line[0] == 'P' && StartsWithKey(line, "Parameters")) {
+            if (line[0] == 'P' && StartsWithText(line, "Parameters=")) {
                 pending.Parameters = std::string(line.substr(11));
                 addPending();
                 continue;

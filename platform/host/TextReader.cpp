@@ -75,10 +75,10 @@ bool TextReader::Fill() {
     return true;
 }
 
-bool TextReader::NextLinePart(std::string_view& text, bool& hadLineEnd, bool& more) {
+bool TextReader::NextLinePartFilling(std::string_view& text, bool& hadLineEnd, bool& more,
+                                     std::size_t searchFrom) {
     more = false;
     hadLineEnd = false;
-    std::size_t searchFrom = m_start;
     for (;;) {
         std::size_t newline = m_buffer.find('\n', searchFrom);
         if (newline != std::string::npos) {

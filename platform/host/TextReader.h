@@ -3,6 +3,7 @@
 // (from CR LF or a lone LF); lines of any length are read whole.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -42,12 +43,30 @@ class TextReader {
     bool NextLine(std::string_view& text, bool& hadLineEnd);
     // The next line, or the next part of it: more is true when the line goes on
     // in the next part. A part never ends between the CR and LF of a line end.
-    bool NextLinePart(std::string_view& text, bool& hadLineEnd, bool& more);
+    bool NextLinePart(std::string_view& text, bool& hadLineEnd, bool& more) {
+        // Nearly every call: a whole line already in the buffer.
+        const char* start = m_buffer.data() + m_start;
+        const std::size_t held = m_buffer.size() - m_start;
+        const void* newline = held == 0 ? nullptr : std::memchr(start, '\n', held);
+        if (newline == nullptr)
+            return NextLinePartFilling(text, hadLineEnd, more, m_buffer.size());
+        const std::size_t length =
+            static_cast<std::size_t>(static_cast<const char*>(newline) - start);
+        text =
+            std::string_view(start, length > 0 && start[length - 1] == '\r' ? length - 1 : length);
+        hadLineEnd = true;
+        more = false;
+        m_start += length + 1;
+        return true;
+    }
     // "" unless a read failed; the reason then.
     const std::string& Failure() const { return m_failure; }
 
   private:
     std::string Opened(Result opened, bool streams);
+    // NextLinePart once the buffer from searchFrom on holds no line end.
+    bool NextLinePartFilling(std::string_view& text, bool& hadLineEnd, bool& more,
+                             std::size_t searchFrom);
     bool Fill();
 
     FileSystem& m_files;
