@@ -44,21 +44,29 @@ std::string UpperCase(std::string text) {
     return text;
 }
 
-std::vector<std::size_t> ItemRuns(const std::vector<CInterfaceItem>& items) {
+std::vector<std::size_t> ItemRuns(const std::vector<CInterfaceItem>& items, std::size_t from,
+                                  std::uint64_t printed) {
     // Below this a thread's start costs more than it saves.
     constexpr std::size_t kFewest = 16384;
-    constexpr std::size_t kMostItems = 512;
+    // A run's handing over costs about what printing a few KB does.
+    constexpr std::uint64_t kRunBytes = std::uint64_t{256} << 10;
+    constexpr std::size_t kFewestInRun = 64;
+    constexpr std::size_t kMostInRun = 16384;
     // Bounds the memory of a run: each text is printed a few times at most.
-    constexpr std::size_t kMostTextBytes = std::size_t{32} << 10;
-    std::vector<std::size_t> bounds{0};
-    if (items.size() < kFewest) {
+    constexpr std::size_t kMostTextBytes = std::size_t{64} << 10;
+    std::vector<std::size_t> bounds{from};
+    if (items.size() - from < kFewest) {
         bounds.push_back(items.size());
         return bounds;
     }
+    const std::uint64_t perItem =
+        std::max<std::uint64_t>(1, printed / std::max<std::size_t>(1, from));
+    const std::size_t inRun = static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(kRunBytes / perItem, kFewestInRun, kMostInRun));
     std::size_t text = 0;
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    for (std::size_t i = from; i < items.size(); ++i) {
         text += items[i].Name.size() + items[i].Parameters.size();
-        if (i + 1 - bounds.back() == kMostItems || text >= kMostTextBytes) {
+        if (i + 1 - bounds.back() == inRun || text >= kMostTextBytes) {
             bounds.push_back(i + 1);
             text = 0;
         }

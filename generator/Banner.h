@@ -1,7 +1,9 @@
 #pragma once
 // The comment banner that heads the generated C++ sources, and the upper-cased
 // names their identifiers use.
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +24,12 @@ void WriteFileBanner(platform::CGeneratedFile& out, const COutputFile& file,
 // Upper case changes a to z only; every other byte stays.
 std::string UpperCase(std::string text);
 
-// Where a list's items are cut into runs that threads may format apart: a
-// short list is one run; a run holds a few hundred items, fewer of long texts.
-std::vector<std::size_t> ItemRuns(const std::vector<CInterfaceItem>& items);
+// Where a list's items from `from` on are cut into runs that threads may
+// format apart: a short list is one run; a run holds about as many items as
+// print a few hundred KB, going by the `printed` bytes of the items before
+// `from`, and fewer of long texts.
+std::vector<std::size_t> ItemRuns(const std::vector<CInterfaceItem>& items, std::size_t from,
+                                  std::uint64_t printed);
 
 // Prints each item of the list with print(out, index), in order; a long list
 // is formatted by several threads (platform::PrintRuns), so print must only
@@ -32,8 +37,14 @@ std::vector<std::size_t> ItemRuns(const std::vector<CInterfaceItem>& items);
 template <typename PrintItem>
 void PrintItems(platform::CGeneratedFile& out, const std::vector<CInterfaceItem>& items,
                 const PrintItem& print) {
+    // The first items are printed here; what they print sizes the runs.
+    constexpr std::size_t kFirstItems = 64;
+    const std::size_t first = std::min(items.size(), kFirstItems);
+    const std::uint64_t before = out.Written();
+    for (std::size_t i = 0; i < first; ++i)
+        print(out, i);
     platform::PrintRuns(
-        out, ItemRuns(items),
+        out, ItemRuns(items, first, out.Written() - before),
         [](const void* context, platform::CGeneratedFile& file, std::size_t begin,
            std::size_t end) {
             const PrintItem& print = *static_cast<const PrintItem*>(context);

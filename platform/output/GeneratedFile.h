@@ -97,6 +97,8 @@ class CGeneratedFile {
     void Append(CGeneratedFile& part, CPiecePool& pool);
 
     const std::string& Path() const { return m_request.path; }
+    // The bytes written so far, line ends as written.
+    std::uint64_t Written() const { return m_flushed + m_used; }
 
   private:
     void WriteAcrossPieces(std::string_view text);
