@@ -84,6 +84,11 @@ std::string Shown(const std::string& name) {
                             static_cast<int>(std::min<std::size_t>(name.size(), 2147483647)));
 }
 
+bool MayBeKeyword(const std::string& name) {
+    return name.size() >= kKeywordShape.shortest && name.size() <= kKeywordShape.longest &&
+           name[0] >= 'a' && name[0] <= 'z';
+}
+
 void CheckName(std::vector<std::string>& problems, const char* what, const std::string& name,
                bool identifier) {
     if (!identifier)
@@ -103,8 +108,7 @@ bool IsCppIdentifier(const std::string& name) {
 }
 
 bool IsCppKeyword(const std::string& name) {
-    if (name.size() < kKeywordShape.shortest || name.size() > kKeywordShape.longest ||
-        name[0] < 'a' || name[0] > 'z')
+    if (!MayBeKeyword(name))
         return false;
     return std::binary_search(std::begin(kKeywords), std::end(kKeywords), std::string_view(name));
 }
@@ -266,7 +270,9 @@ void CheckEachName(const CNames& names, std::vector<std::string>& problems) {
             Prefetch(&table[slotOf(next)]);
         }
         const std::string& name = names.Name(i);
-        CheckName(problems, names.What(i), name, facts.identifier);
+        // Most names are identifiers that no keyword could be: nothing to tell of them.
+        if (!facts.identifier || MayBeKeyword(name))
+            CheckName(problems, names.What(i), name, facts.identifier);
         const Slot tag = static_cast<Slot>(facts.upperHash >> (64 - tagBits)) << numberBits;
         std::size_t slot = slotOf(facts);
         std::size_t first = count;
