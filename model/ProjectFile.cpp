@@ -371,8 +371,11 @@ class CItemRoom {
             return;
         const std::uint64_t bytesPerItem =
             std::max<std::uint64_t>((m_leftAtStart - left) / kSampleItems, 1);
-        const std::uint64_t more = std::min<std::uint64_t>(
-            left / bytesPerItem, std::numeric_limits<std::size_t>::max() - items);
+        // Whatever the first items were like, the room asked for stays within
+        // twice what the file has left, also when its rest is no items at all.
+        const std::uint64_t more =
+            std::min({left / bytesPerItem, 2 * left / sizeof(CInterfaceItem),
+                      std::uint64_t{std::numeric_limits<std::size_t>::max() - items}});
         try {
             list.Reserve(items + static_cast<std::size_t>(more));
         } catch (const std::bad_alloc&) {

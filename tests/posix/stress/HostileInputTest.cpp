@@ -415,7 +415,7 @@ TEST(HostileInput, EndsWithAClearErrorOrIsHandledWithinBoundedTimeAndMemory) {
          0,
          {},
          nullptr,
-         // The model takes about 22 MiB; the room estimated, about 56 MiB more.
+         // The model takes about 22 MiB; the room estimated, about 40 MiB more.
          kSanitizerFactor * kSmallPeakMiB},
         {"a 100 KB method name that 300 Parameters lines repeat",
          [](const TempDir& dir) {
