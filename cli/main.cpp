@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -192,6 +193,30 @@ Parsed ParseOptions(int argc, char** argv, Options& options) {
 
 // The name check, on a thread of its own when asked to run beside what
 // follows (or here, when no thread is to be had). Problems waits for it.
+// Freeing a large model item by item took longer than the rest of a small
+// run: a run that ends as it should leaves the model to the end of the
+// process. One that unwinds (out of memory) frees it, for what comes next.
+class CModelKeptToTheEnd {
+  public:
+    CModelKeptToTheEnd() : m_model(std::make_unique<CWizard>()) {}
+    ~CModelKeptToTheEnd() {
+        if (std::uncaught_exceptions() == 0)
+            delete std::exchange(Kept(), m_model.release());
+    }
+    CModelKeptToTheEnd(const CModelKeptToTheEnd&) = delete;
+    CModelKeptToTheEnd& operator=(const CModelKeptToTheEnd&) = delete;
+
+    CWizard& Model() { return *m_model; }
+
+  private:
+    static CWizard*& Kept() {
+        static CWizard* kept = nullptr;
+        return kept;
+    }
+
+    std::unique_ptr<CWizard> m_model;
+};
+
 class CNameCheckBeside {
   public:
     CNameCheckBeside(const CWizard& wizard, bool beside) : m_wizard(wizard) {
@@ -304,7 +329,8 @@ int Run(const Options& options, std::string& doing) {
     const bool fromStandardInput = options.project == "-";
     const std::string projectName = fromStandardInput ? kStandardInputName : options.project;
     doing = "reading the project file " + projectName;
-    CWizard wizard;
+    CModelKeptToTheEnd model;
+    CWizard& wizard = model.Model();
     wizard.Reset();
     CLint lint(projectName, options.strict);
     CProjectFileRead read;
