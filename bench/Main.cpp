@@ -212,8 +212,16 @@ void RegisterCoreBenchmarks() {
         benchmark::RegisterBenchmark("generate_memory", GenerateInMemory)->Arg(n)->UseRealTime();
     }
     for (int n : kSizes) {
-        benchmark::RegisterBenchmark("read_project", ReadProject)->Arg(n)->UseRealTime();
-        benchmark::RegisterBenchmark("read_getline", ReadLines)->Arg(n)->UseRealTime();
+        // The same, the best of each kept: a figure taken once moved by half
+        // from run to run, the getline baseline the most.
+        benchmark::RegisterBenchmark("read_project", ReadProject)
+            ->Arg(n)
+            ->UseRealTime()
+            ->Repetitions(kDiskRepetitions);
+        benchmark::RegisterBenchmark("read_getline", ReadLines)
+            ->Arg(n)
+            ->UseRealTime()
+            ->Repetitions(kDiskRepetitions);
     }
     benchmark::RegisterBenchmark("start_gen_version", StartProgram,
                                  std::vector<std::string>{MORVALEN_GEN, "--version"})
