@@ -11,6 +11,8 @@
 #include "app/Resources.h"
 #include "model/Wizard.h"
 #include "platform/gui/DialogHost.h"
+#include "platform/gui/WinApp.h"
+#include "platform/host/LocalSocket.h"
 #include "platform/host/Scoped.h"
 #include "platform/output/Messages.h"
 
@@ -80,7 +82,10 @@ bool IsFlag(std::string_view name) {
 
 }  // namespace
 
-CMorvalenApp::CMorvalenApp() : gui::CWinApp(&MorvalenResources()) {}
+CMorvalenApp::CMorvalenApp() : gui::CWinApp(&MorvalenResources()) {
+    // Whether an X server answers is asked before the toolkit starts.
+    gui::InstallLocalSocketProbe(platform::LocalSocketAnswers);
+}
 
 CMorvalenApp::~CMorvalenApp() {
     delete g_pWizard;

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QLocalSocket>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
@@ -29,15 +28,14 @@ bool Set(const char* name) {
     return value && *value;
 }
 
-// Something listens at the local socket. A local connect succeeds or fails at
-// once, so no event loop is needed (none runs yet). A listener whose queue is
-// full still counts: it is there, and the toolkit's own connect waits for it.
+LocalSocketProbe& InstalledProbe() {
+    static LocalSocketProbe probe = nullptr;
+    return probe;
+}
+
+// Something listens at the local socket; without a probe it is taken to.
 bool Answers(const std::string& socketPath, bool abstract) {
-    QLocalSocket socket;
-    if (abstract)
-        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(QString::fromStdString(socketPath));
-    return socket.state() != QLocalSocket::UnconnectedState;
+    return InstalledProbe() == nullptr || InstalledProbe()(socketPath, abstract);
 }
 
 // A local X display (":N" or "unix:N") that no server answers; remote ones are not probed.
@@ -112,6 +110,10 @@ CWinApp* AfxGetApp() {
 
 std::string AfxGetAppName() {
     return TheApp() ? TheApp()->m_strAppName : std::string(Version().internalName);
+}
+
+void InstallLocalSocketProbe(LocalSocketProbe probe) {
+    InstalledProbe() = probe;
 }
 
 std::string MissingDisplayReason() {

@@ -37,6 +37,14 @@ std::string AfxGetAppName();
 constexpr unsigned ID_APP_EXIT = 57665;
 constexpr unsigned ID_HELP = 57670;
 
+// Whether something listens at a local socket: at the path, or at that name in
+// the abstract namespace. The window layer makes no system call of its own;
+// the program hands it the host's.
+using LocalSocketProbe = bool (*)(const std::string& path, bool abstractName);
+// Without one, a local X display is taken to answer, and the toolkit says
+// when it does not.
+void InstallLocalSocketProbe(LocalSocketProbe probe);
+
 // Why no window can be shown here, or "" when a display is available.
 std::string MissingDisplayReason();
 // The same for a toolkit command line, whose -platform and -display count.
