@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/output/Format.h"
@@ -44,46 +45,19 @@ class CGeneratedFile {
         WriteAcrossPieces(text);
     }
     // A compiled format with its arguments (see Print). Inlined into every
-    // call, where the format is a constant the compiler folds in.
+    // call, and its steps taken one by one at fixed places, so that the
+    // compiler knows each step there and folds it in.
     [[gnu::always_inline]] void WriteFormatted(const CompiledFormat& format,
                                                const FormatArg* args) {
-        std::size_t need = format.fixedBytes;
-        for (std::size_t i = 0; i < format.stepCount; ++i) {
-            if (format.steps[i].then == FormatStep::Then::Text)
-                need += 2 * args[format.steps[i].arg].Text().size();
-        }
-        if (need > kPieceSize - m_used) {
+        constexpr auto kSteps = std::make_index_sequence<CompiledFormat::kMaxSteps>();
+        // A copy no pointer reaches: the bytes written cannot change it.
+        const CompiledFormat steps = format;
+        if (NeededFor(steps, args, kSteps) > kPieceSize - m_used) {
             WriteFormattedAcrossPieces(format, args);
             return;
         }
         char* out = m_piece.get() + m_used;
-        for (std::size_t i = 0; i < format.stepCount; ++i) {
-            const FormatStep& step = format.steps[i];
-            std::memcpy(out, format.text + step.begin, step.length);
-            out += step.length;
-            switch (step.then) {
-                case FormatStep::Then::Nothing:
-                    break;
-                case FormatStep::Then::LineEnd:
-                    out[0] = '\r';
-                    out[1] = '\n';
-                    out += 2;
-                    break;
-                case FormatStep::Then::Text: {
-                    std::string_view text = args[step.arg].Text();
-                    out = TranslateLineEnds(text, out, out + 2 * text.size());
-                    break;
-                }
-                case FormatStep::Then::Number: {
-                    char digits[64];
-                    std::string_view number =
-                        FormatNumber(digits, args[step.arg].Number(), step.width, step.zeroPad);
-                    std::memcpy(out, number.data(), number.size());
-                    out += number.size();
-                    break;
-                }
-            }
-        }
+        WriteSteps(out, steps, args, kSteps);
         m_used = static_cast<std::size_t>(out - m_piece.get());
     }
     // Text that changes with the clock (the banner's date): an up-to-date
@@ -101,6 +75,52 @@ class CGeneratedFile {
     std::uint64_t Written() const { return m_flushed + m_used; }
 
   private:
+    template <std::size_t... Step>
+    [[gnu::always_inline]] static std::size_t NeededFor(const CompiledFormat& format,
+                                                        const FormatArg* args,
+                                                        std::index_sequence<Step...>) {
+        std::size_t need = format.fixedBytes;
+        ((Step < format.stepCount && format.steps[Step].then == FormatStep::Then::Text
+              ? need += 2 * args[format.steps[Step].arg].Text().size()
+              : 0),
+         ...);
+        return need;
+    }
+    template <std::size_t... Step>
+    [[gnu::always_inline]] static void WriteSteps(char*& out, const CompiledFormat& format,
+                                                  const FormatArg* args,
+                                                  std::index_sequence<Step...>) {
+        // Stops at the first step past the format's last.
+        ((Step < format.stepCount && (WriteStep(out, format, format.steps[Step], args), true)) &&
+         ...);
+    }
+    [[gnu::always_inline]] static void WriteStep(char*& out, const CompiledFormat& format,
+                                                 const FormatStep& step, const FormatArg* args) {
+        std::memcpy(out, format.text + step.begin, step.length);
+        out += step.length;
+        switch (step.then) {
+            case FormatStep::Then::Nothing:
+                break;
+            case FormatStep::Then::LineEnd:
+                out[0] = '\r';
+                out[1] = '\n';
+                out += 2;
+                break;
+            case FormatStep::Then::Text: {
+                std::string_view text = args[step.arg].Text();
+                out = TranslateLineEnds(text, out, out + 2 * text.size());
+                break;
+            }
+            case FormatStep::Then::Number: {
+                char digits[64];
+                std::string_view number =
+                    FormatNumber(digits, args[step.arg].Number(), step.width, step.zeroPad);
+                std::memcpy(out, number.data(), number.size());
+                out += number.size();
+                break;
+            }
+        }
+    }
     void WriteAcrossPieces(std::string_view text);
     void WriteFormattedAcrossPieces(const CompiledFormat& format, const FormatArg* args);
     void Flush();
