@@ -36,6 +36,11 @@ std::vector<std::size_t> LargestFirst(const std::vector<const COutputFile*>& row
                 order.push_back(i);
         }
     }
+    // A row the list does not name comes last, never not at all.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (std::find(order.begin(), order.end(), i) == order.end())
+            order.push_back(i);
+    }
     return order;
 }
 
