@@ -191,8 +191,6 @@ Parsed ParseOptions(int argc, char** argv, Options& options) {
     return Parsed::Run;
 }
 
-// The name check, on a thread of its own when asked to run beside what
-// follows (or here, when no thread is to be had). Problems waits for it.
 // Freeing a large model item by item took longer than the rest of a small
 // run: a run that ends as it should leaves the model to the end of the
 // process. One that unwinds (out of memory) frees it, for what comes next.
@@ -217,6 +215,8 @@ class CModelKeptToTheEnd {
     std::unique_ptr<CWizard> m_model;
 };
 
+// The name check, on a thread of its own when asked to run beside what
+// follows (or here, when no thread is to be had). Problems waits for it.
 class CNameCheckBeside {
   public:
     CNameCheckBeside(const CWizard& wizard, bool beside) : m_wizard(wizard) {
@@ -345,7 +345,7 @@ int Run(const Options& options, std::string& doing) {
 
     // What the reading freed is not what the writing needs.
     platform::ReturnFreedMemory();
-    // Only --strict and --list wait for the name check; otherwise it runs
+    // Only --strict, --list and --check wait for the name check; otherwise it runs
     // beside the generation, and what it finds is told before the run's errors.
     CNameCheckBeside names(wizard, !options.strict && !options.list && !options.check);
     if (!names.Beside()) {

@@ -177,18 +177,9 @@ class CDiskDelivery : public COutputDelivery {
         const std::string_view bytes(piece.get(), size);
         if (!Accepted(bytes))
             return piece;
-        if (!m_writer && !m_writeInPlace) {
-            try {
-                m_writer =
-                    std::make_unique<CPieceWriter>(m_files, m_file, CGeneratedFile::kPieceSize);
-            } catch (const std::system_error&) {
-                m_writeInPlace = true;  // no thread to be had: the pieces are written here
-            }
-        }
-        if (!m_writer) {
-            WriteHere(bytes);
-            return piece;
-        }
+        // Without a thread to be had, the writer writes the pieces here.
+        if (!m_writer)
+            m_writer = std::make_unique<CPieceWriter>(m_files, m_file, CGeneratedFile::kPieceSize);
         return m_writer->Write(std::move(piece), size);
     }
 
@@ -503,7 +494,6 @@ class CDiskDelivery : public COutputDelivery {
     std::vector<char> m_buffer;
     std::unique_ptr<CPieceWriter> m_writer;
     std::uint64_t m_previousSize = 0;
-    bool m_writeInPlace = false;
 };
 
 std::unique_ptr<COutputDelivery> CDiskRun::Open(const OutputFileRequest& file) {

@@ -56,7 +56,7 @@ class COutputRun {
     // True when its files, once opened (in order, on one thread), may be
     // written on threads of their own at once.
     virtual bool TakesFilesAtOnce() const { return false; }
-    // Puts the finished files in place, in the order they were finished; the
+    // Puts the finished files in place, in the order they were opened; the
     // paths of those that could not be are added to failed, once reported.
     virtual void Commit(std::vector<std::string>& failed) { (void)failed; }
 };

@@ -473,8 +473,6 @@ class WindowsFileSystem final : public FileSystem {
         return Result();
     }
 
-    // The system writes a closed file's data back on its own.
-
     Result Close(FileHandle file) override {
         HANDLE handle = Handle(file);
         bool lock = false;
