@@ -66,11 +66,14 @@ TEST(Banner, AListLongEnoughForThreadsGivesTheBytesOfOneThread) {
         model.Events.Add({"E" + name, parameters});
     }
     auto generate = [&](std::size_t threads) {
+        // The default comes back however the generation ends.
+        struct DefaultThreadsAfterwards {
+            ~DefaultThreadsAfterwards() { platform::SetMostFormattingThreads(0); }
+        } restore;
         platform::SetMostFormattingThreads(threads);
         platform::CMemoryTarget memory;
         GenerateAll(model, platform::CRunContext(memory, platform::HostFileSystem(),
                                                  [] { return std::int64_t{0}; }));
-        platform::SetMostFormattingThreads(0);
         return memory.Files();
     };
     const auto one = generate(1);

@@ -246,6 +246,10 @@ TEST(GeneratedFile, RunsFormattedOnThreadsGiveTheBytesOfOneLoop) {
         for (std::size_t i = begin; i < end; ++i)
             PrintTestItem(out, i);
     };
+    // The default comes back however the test ends.
+    struct DefaultThreadsAfterwards {
+        ~DefaultThreadsAfterwards() { platform::SetMostFormattingThreads(0); }
+    } restore;
     for (std::size_t threads : {1, 4}) {
         platform::SetMostFormattingThreads(threads);
         for (const Bounds& bounds : layouts) {
@@ -267,7 +271,6 @@ TEST(GeneratedFile, RunsFormattedOnThreadsGiveTheBytesOfOneLoop) {
             EXPECT_EQ(recording.marks[0].first, expected.size());
         }
     }
-    platform::SetMostFormattingThreads(0);
 }
 
 TEST(GeneratedFile, AFailureInARunOnAThreadReachesTheCaller) {

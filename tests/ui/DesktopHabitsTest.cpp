@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "app/RecentProjects.h"
 #include "tests/support/ModelExpect.h"
@@ -354,15 +355,23 @@ TEST(DesktopHabits, TheSheetAndTheBoxesOpenCentredOnTheirOwner) {
     platform::Scoped<gui::InstallDialogHost> host(&real);
     QRect box;
     QWidget* boxOwner = nullptr;
+    // Asked again until the box is up (for at most a few seconds), so that a
+    // box that comes later is still answered and its loop ends.
+    int tries = 0;
+    std::function<void()> close = [&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        if (!shown) {
+            if (++tries < 500)
+                QTimer::singleShot(10, close);
+            return;
+        }
+        box = shown->frameGeometry();
+        boxOwner = shown->parentWidget();
+        QTest::keyClick(shown, Qt::Key_Escape);
+    };
     auto answer = [&] {
-        QTimer::singleShot(0, [&] {
-            QWidget* shown = QApplication::activeModalWidget();
-            if (!shown)
-                return;
-            box = shown->frameGeometry();
-            boxOwner = shown->parentWidget();
-            QTest::keyClick(shown, Qt::Key_Escape);
-        });
+        tries = 0;
+        QTimer::singleShot(0, close);
     };
     answer();
     gui::AfxMessageBox("Error: Server name is empty!", session.Sheet());

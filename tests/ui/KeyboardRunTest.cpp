@@ -175,9 +175,10 @@ TEST(KeyboardRun, TheRunLabelIsEightLogicalPixelsHigh) {
 
 TEST(KeyboardRun, AtTwiceTheDisplaysDensityTheRunLabelDoublesToo) {
     // The same check in a run of its own, on a display of 192 logical dots per inch.
-    const auto result = RunProgram(
-        {"/proc/self/exe", "--gtest_filter=KeyboardRun.TheRunLabelIsEightLogicalPixelsHigh"},
-        {"QT_QPA_PLATFORM=offscreen", "QT_ENABLE_HIGHDPI_SCALING=0", "QT_FONT_DPI=192"});
+    const auto result =
+        RunProgram({QCoreApplication::applicationFilePath().toStdString(),
+                    "--gtest_filter=KeyboardRun.TheRunLabelIsEightLogicalPixelsHigh"},
+                   {"QT_QPA_PLATFORM=offscreen", "QT_ENABLE_HIGHDPI_SCALING=0", "QT_FONT_DPI=192"});
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_NE(result.out.find("the run label at 192 dpi"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("[  PASSED  ] 1 test"), std::string::npos) << result.out;

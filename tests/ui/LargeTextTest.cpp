@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QTest>
 #include <random>
 
@@ -330,7 +331,10 @@ TEST(LargeText, AssistiveToolsReadTheViewerByItsFileAndEditTheStructures) {
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(viewer);
     ASSERT_NE(read, nullptr);
     QTest::mouseClick(session.Main().GetDlgItem(3).m_hWnd, Qt::LeftButton);
-    while (session.Main().IsViewerLoading())
+    // Bounded: a load that never ends fails the checks below instead of hanging.
+    QElapsedTimer loading;
+    loading.start();
+    while (session.Main().IsViewerLoading() && loading.elapsed() < 60000)
         QApplication::processEvents();
     EXPECT_EQ(read->role(), QAccessible::EditableText);
     EXPECT_TRUE(read->state().readOnly);

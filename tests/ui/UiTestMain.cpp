@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/Resources.h"
@@ -16,8 +17,12 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Settings never reach the user's own configuration: a directory of the run's own.
     QTemporaryDir settings(QDir::tempPath() + "/morvalen-ui-settings-XXXXXX");
-    if (settings.isValid())
-        setenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit().constData(), 1);
+    if (!settings.isValid()) {
+        std::fprintf(stderr, "no temporary directory for the settings: %s\n",
+                     settings.errorString().toLocal8Bit().constData());
+        return 1;
+    }
+    setenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit().constData(), 1);
     QApplication app(argc, argv);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
