@@ -64,6 +64,7 @@ void CTextEditor::Reset(std::string_view text, TextEncoding encoding) {
     m_runs.clear();
     m_runStarts.clear();
     m_lineCount = 0;
+    m_storeCounted = 0;
     m_lastRun = 0;
     m_edited.clear();
     m_changes.clear();
@@ -98,7 +99,6 @@ void CTextEditor::FinishFilling() {
 void CTextEditor::FillSome() {
     QElapsedTimer clock;
     clock.start();
-    const size_t linesBefore = m_store.Count();
     // Whether the rest, from m_filled, is the last line.
     bool last = false;
     do {
@@ -141,16 +141,17 @@ void CTextEditor::FillSome() {
         m_fillTimer.stop();
     }
     // Lines coming in go on at the end, after any change.
-    const auto added = static_cast<std::uint32_t>(m_store.Count() - linesBefore);
+    const auto added = static_cast<std::uint32_t>(m_store.Count() - m_storeCounted);
     if (added > 0) {
         if (!m_runs.empty() && !(m_runs.back().first & kEdited) &&
-            m_runs.back().first + m_runs.back().count == linesBefore) {
+            m_runs.back().first + m_runs.back().count == m_storeCounted) {
             m_runs.back().count += added;
         } else {
-            m_runs.push_back({static_cast<std::uint32_t>(linesBefore), added});
+            m_runs.push_back({static_cast<std::uint32_t>(m_storeCounted), added});
             m_runStarts.push_back(m_lineCount);
         }
         m_lineCount += static_cast<int>(added);
+        m_storeCounted = m_store.Count();
     }
     Flush();
 }
@@ -185,7 +186,8 @@ QString CTextEditor::GivenShown(size_t index) const {
 }
 
 int CTextEditor::LineCount() const {
-    return m_lineCount;
+    // Lines being filled in count as they come: the viewer notes each by its place.
+    return m_lineCount + static_cast<int>(m_store.Count() - m_storeCounted);
 }
 
 size_t CTextEditor::RunOf(int index) const {

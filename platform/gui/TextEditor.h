@@ -114,6 +114,9 @@ class CTextEditor : public CTextViewer {
     std::vector<Run> m_runs;
     std::vector<int> m_runStarts;
     int m_lineCount = 0;
+    // The lines of the store in the runs; those after it are being filled in,
+    // shown at the end.
+    size_t m_storeCounted = 0;
     // The run of the last line asked for: lines are mostly asked for in order.
     mutable size_t m_lastRun = 0;
     std::vector<QString> m_edited;

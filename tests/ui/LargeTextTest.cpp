@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QTest>
 #include <random>
 
@@ -252,6 +253,7 @@ TEST(LargeText, ClicksFindTheCharacterDrawnThereInShortAndLongLines) {
     gui::CTextEditor* box = ShowStructures(session, shortLine + "\r\n" + std::string(100000, 'm'),
                                            gui::TextEncoding::Utf8);
     Pump();
+    EXPECT_GT(box->horizontalScrollBar()->maximum(), 0) << "the long line scrolls into view";
     for (const Position place : {Position{0, 9}, Position{1, 0}, Position{1, 60000}}) {
         box->SetSelection(place, place);
         QTest::keyClick(box, Qt::Key_Right);
