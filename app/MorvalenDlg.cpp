@@ -184,9 +184,11 @@ std::vector<std::string> CMorvalenDlg::DroppedProjects(const QMimeData* data) {
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile())
             continue;
-        const QString path = url.toLocalFile();
-        if (path.endsWith(QStringLiteral(".pid"), Qt::CaseInsensitive))
-            projects.push_back(QFile::encodeName(path).toStdString());
+        // The path's own bytes: a name that is no UTF-8 comes percent-encoded.
+        if (url.toLocalFile().endsWith(QStringLiteral(".pid"), Qt::CaseInsensitive))
+            projects.push_back(
+                QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())
+                    .toStdString());
     }
     return projects;
 }

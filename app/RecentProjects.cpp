@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <algorithm>
 
+#include "platform/gui/TextEncoding.h"
 #include "platform/host/FileSystem.h"
 #include "platform/host/Paths.h"
 #include "platform/output/RunContext.h"
@@ -64,9 +65,14 @@ void CRecentProjects::Add(const std::string& path) {
     const std::string host = platform::HostPath(files, path);
     if (!Exists(host))
         return;
-    const QString absolute =
-        QFileInfo(QFile::decodeName(QByteArray::fromStdString(host))).absoluteFilePath();
-    const std::string full = QFile::encodeName(QDir::cleanPath(absolute)).toStdString();
+    // Made absolute and clean through the toolkit's strings only where they
+    // keep every byte: a name that is no UTF-8 is kept as the host gave it.
+    std::string full = host;
+    if (gui::IsValidUtf8(host)) {
+        const QString absolute =
+            QFileInfo(QFile::decodeName(QByteArray::fromStdString(host))).absoluteFilePath();
+        full = QFile::encodeName(QDir::cleanPath(absolute)).toStdString();
+    }
     std::vector<std::string> paths = Paths();
     std::erase(paths, full);
     paths.insert(paths.begin(), full);

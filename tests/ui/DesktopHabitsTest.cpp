@@ -288,6 +288,21 @@ TEST(DesktopHabits, AProjectDroppedOnTheWindowOpensAsFileOpenOfItDoes) {
     ExpectSame(Seen(session), menu);
 }
 
+TEST(DesktopHabits, ANameThatIsNoUtf8KeepsItsBytesInTheRecentListAndWhenDropped) {
+    TempDir dir;
+    const std::string path = dir / "caf\xE9.pid";
+    WriteBytes(path, Project("Cafe"));
+    ProgramSession session;
+    session.Main().SetRecentProjects(RecentIn(dir));
+    session.Open(path);
+    CloseSheet(session);
+    EXPECT_EQ(RecentIn(dir)->Paths(), std::vector<std::string>{path});
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded(QByteArray("file://") +
+                                    QByteArray::fromStdString(path).toPercentEncoding("/"))});
+    EXPECT_EQ(CMorvalenDlg::DroppedProjects(&data), std::vector<std::string>{path});
+}
+
 TEST(DesktopHabits, TheToolkitsOptionsComeBeforeTheProgramsOwn) {
     struct Case {
         std::vector<std::string> arguments;
