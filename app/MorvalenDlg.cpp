@@ -126,8 +126,9 @@ void CMorvalenDlg::AddDesktopHabits() {
         m_pRecentMenu = new QMenu(QStringLiteral("Open &Recent"), file);
         file->insertMenu(exit, m_pRecentMenu);
         file->insertSeparator(exit);
+        // Filled as the File menu opens: nothing shows it before, and the start
+        // looks at no file for it.
         connect(file, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
-        FillRecentMenu();
     }
     // The file list's field would take a dropped file's name as text: the window takes the file.
     if (auto* list = qobject_cast<QComboBox*>(GetDlgItem(IDC_FILE_LIST).m_hWnd);
@@ -137,7 +138,6 @@ void CMorvalenDlg::AddDesktopHabits() {
 
 void CMorvalenDlg::SetRecentProjects(std::unique_ptr<CRecentProjects> recent) {
     m_pRecent = std::move(recent);
-    FillRecentMenu();
 }
 
 QMenu* CMorvalenDlg::RecentMenu() {
