@@ -104,11 +104,6 @@ void TypeText(QWidget* box, const char* utf8) {
     QApplication::sendEvent(box, &press);
 }
 
-void PressRun(ProgramSession& session) {
-    QTest::mouseClick(session.Sheet()->m_pRunButton, Qt::LeftButton);
-    Pump();
-}
-
 }  // namespace
 
 TEST(Bytes, OpenAndRunWriteWhatTheGeneratorWrites) {
@@ -136,7 +131,7 @@ TEST(Bytes, OpenAndRunWriteWhatTheGeneratorWrites) {
         ClickAndUpdate(methods, 0);
         ClickAndUpdate(methods, 1);
         ClickAndUpdate(session.ShowPage<CEvents>(4), 0);
-        PressRun(session);
+        session.PressRun();
 
         EXPECT_EQ(session.m_dialogs.m_messages, std::vector<std::string>{});
         EXPECT_EQ(session.Sheet(), nullptr);
@@ -161,7 +156,7 @@ TEST(Bytes, ACharacterTheEncodingCannotHoldRefusesTheRun) {
     // "€" is in Windows-1252 (80); "Ω" is not.
     TypeText(session.ShowPage<CStructures>(2).GetDlgItem(1006).m_hWnd, "\xE2\x82\xAC");
     TypeText(general.GetDlgItem(1005).m_hWnd, "\xCE\xA9");
-    PressRun(session);
+    session.PressRun();
 
     ASSERT_EQ(session.m_dialogs.m_messages.size(), 1u);
     const std::string& text = session.m_dialogs.m_messages[0];
@@ -178,7 +173,7 @@ TEST(Bytes, ACharacterTheEncodingCannotHoldRefusesTheRun) {
 
     // Without the "Ω" the run goes through, the "€" stored as its byte.
     QTest::keyClick(general.GetDlgItem(1005).m_hWnd, Qt::Key_Backspace);
-    PressRun(session);
+    session.PressRun();
     EXPECT_EQ(session.Sheet(), nullptr);
     EXPECT_NE(session.Model().Structures.find('\x80'), std::string::npos);
     EXPECT_EQ(session.Model().FullPathInclude, dir / "choisi\xE9");

@@ -57,12 +57,6 @@ QStringList Entries(QMenu* menu) {
     return texts;
 }
 
-bool MakeActive(QWidget* window) {
-    window->activateWindow();
-    window->raise();
-    return QTest::qWaitForWindowActive(window);
-}
-
 void CloseSheet(ProgramSession& session) {
     if (session.Sheet())
         session.Sheet()->close();
@@ -239,13 +233,8 @@ TEST(DesktopHabits, ARunPutsTheWrittenProjectFileFirst) {
     ProgramSession session;
     session.Main().SetRecentProjects(RecentIn(dir));
     session.New();
-    auto& general = session.ShowPage<CGeneral>(0);
-    general.SetDlgItemText(1000, "Alpha");
-    general.SetDlgItemText(1001, dir / "inc");
-    general.SetDlgItemText(1002, dir / "src");
-    general.SetDlgItemText(1005, dir / "ifc");
-    QTest::mouseClick(session.Sheet()->m_pRunButton, Qt::LeftButton);
-    Pump();
+    session.FillGeneral("Alpha", dir);
+    session.PressRun();
     ASSERT_EQ(session.Sheet(), nullptr);
     EXPECT_EQ(RecentIn(dir)->Paths(), std::vector<std::string>{dir / "ifc/Alpha.pid"});
 }

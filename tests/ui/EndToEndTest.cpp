@@ -42,11 +42,6 @@ std::vector<std::string> ReadAll(const std::vector<std::string>& paths) {
     return contents;
 }
 
-void PressRun(ProgramSession& session) {
-    QTest::mouseClick(session.Sheet()->m_pRunButton, Qt::LeftButton);
-    Pump();
-}
-
 }  // namespace
 
 TEST(EndToEnd, NewRunWritesTheGeneratorsFilesAndOpenRunsAgain) {
@@ -68,7 +63,7 @@ TEST(EndToEnd, NewRunWritesTheGeneratorsFilesAndOpenRunsAgain) {
     AddItem(methods, "Stop", "");
     auto& events = session.ShowPage<CEvents>(4);
     AddItem(events, "Pong", "int n, const char* text");
-    PressRun(session);
+    session.PressRun();
 
     EXPECT_EQ(session.Sheet(), nullptr);
     EXPECT_TRUE(session.m_dialogs.m_messages.empty());
@@ -114,7 +109,7 @@ TEST(EndToEnd, NewRunWritesTheGeneratorsFilesAndOpenRunsAgain) {
     ASSERT_EQ(events2.m_pList->GetItemCount(), 1);
     EXPECT_EQ(events2.m_pList->GetItemText(0, 1), "int n, const char* text");
 
-    PressRun(session);
+    session.PressRun();
     EXPECT_EQ(session.Sheet(), nullptr);
     EXPECT_EQ(session.FileList(), list);
     EXPECT_EQ(ReadAll(list), written);

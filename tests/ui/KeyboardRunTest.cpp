@@ -35,13 +35,6 @@ const Keys kRunKeys[] = {
     {"Ctrl+Enter on the keypad", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
 };
 
-// The sheet as the window the user types into.
-bool MakeActive(CPropertySheetVK* sheet) {
-    sheet->activateWindow();
-    sheet->raise();
-    return QTest::qWaitForWindowActive(sheet);
-}
-
 // Keys as the window system hands them over: to the window, and from there to
 // the control with the focus.
 void Press(CPropertySheetVK* sheet, const Keys& keys) {
@@ -75,11 +68,7 @@ TEST(KeyboardRun, RunKeysPressRunFromEveryControlOfEveryPageAndWriteTheNineFiles
             CPropertySheetVK* sheet = session.Sheet();
             ASSERT_NE(sheet, nullptr);
             ASSERT_TRUE(MakeActive(sheet));
-            auto& general = session.ShowPage<CGeneral>(0);
-            general.SetDlgItemText(1000, "Alpha");
-            general.SetDlgItemText(1001, dir / "inc");
-            general.SetDlgItemText(1002, dir / "src");
-            general.SetDlgItemText(1005, dir / "ifc");
+            session.FillGeneral("Alpha", dir);
             sheet->SetActivePage(page);
             Pump();
             const std::vector<QWidget*> stops = TabStops(sheet);

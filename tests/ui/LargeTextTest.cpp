@@ -270,11 +270,7 @@ TEST(LargeText, ALargeTextComesInPiecesAndRunTakesItWhole) {
     const std::string text = LargeText(64u << 20);
     ProgramSession session;
     gui::CTextEditor* box = ShowStructures(session, text, gui::TextEncoding::Utf8);
-    auto& general = session.ShowPage<CGeneral>(0);
-    general.SetDlgItemText(1000, "Large");
-    general.SetDlgItemText(1001, dir / "inc");
-    general.SetDlgItemText(1002, dir / "src");
-    general.SetDlgItemText(1005, dir / "ifc");
+    session.FillGeneral("Large", dir);
     ASSERT_TRUE(box->IsFilling()) << "the page shows before the whole text is in";
     EXPECT_GT(box->LineCount(), 20);
     // A line typed meanwhile, into the first line; more lines keep coming after it.
@@ -284,8 +280,7 @@ TEST(LargeText, ALargeTextComesInPiecesAndRunTakesItWhole) {
     ASSERT_TRUE(box->IsFilling());
     box->Undo();
     // Run while the rest is still coming in: the model gets all of it.
-    QTest::mouseClick(session.Sheet()->m_pRunButton, Qt::LeftButton);
-    Pump();
+    session.PressRun();
     EXPECT_EQ(session.Sheet(), nullptr);
     EXPECT_TRUE(session.Model().Structures == text);
 }

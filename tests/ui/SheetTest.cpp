@@ -42,19 +42,6 @@ CWizard Defaults() {
     return model;
 }
 
-void PressRun(ProgramSession& session) {
-    QTest::mouseClick(session.Sheet()->m_pRunButton, Qt::LeftButton);
-    Pump();
-}
-
-void FillGeneral(ProgramSession& session, const std::string& server, const TempDir& dir) {
-    auto& general = session.ShowPage<CGeneral>(0);
-    general.SetDlgItemText(1000, server);
-    general.SetDlgItemText(1001, dir / "inc");
-    general.SetDlgItemText(1002, dir / "src");
-    general.SetDlgItemText(1005, dir / "ifc");
-}
-
 // A project file as the writer stores it, with the given allocation mode.
 std::string ProjectText(const std::string& mode) {
     return "[General]\nServer=Beta\nFullPathInclude=I\nFullPathSource=S\nFullPathInterface=F\n"
@@ -187,9 +174,9 @@ TEST(Sheet, RunWithAServerNameThatCannotNameFilesChangesNothing) {
         TempDir dir;
         ProgramSession session;
         session.New();
-        FillGeneral(session, c.server, dir);
+        session.FillGeneral(c.server, dir);
         session.ShowPage<CBuffers>(1).SetDlgItemText(1009, "99");
-        PressRun(session);
+        session.PressRun();
 
         EXPECT_EQ(session.m_dialogs.m_messages, std::vector<std::string>{c.message});
         EXPECT_EQ(session.m_dialogs.m_titles, std::vector<std::string>{"Morvalen"});
@@ -203,16 +190,16 @@ TEST(Sheet, RunWithAServerNameThatCannotNameFilesChangesNothing) {
     TempDir dir;
     ProgramSession session;
     session.New();
-    FillGeneral(session, "", dir);
+    session.FillGeneral("", dir);
     session.ShowPage<CBuffers>(1).SetDlgItemText(1009, "99");
     session.ShowPage<CStructures>(2).SetDlgItemText(1006, "struct S;");
     session.Main().SetDlgItemText(1006, "viewer text");
-    PressRun(session);
+    session.PressRun();
     ASSERT_NE(session.Sheet(), nullptr);
 
     // Corrected, Run goes through.
     session.Sheet()->m_General.SetDlgItemText(1000, " ");
-    PressRun(session);
+    session.PressRun();
     EXPECT_EQ(session.Sheet(), nullptr);
     EXPECT_EQ(session.Model().Server, " ");
     EXPECT_EQ(session.Model().PipeTimeout, "99");
@@ -223,9 +210,9 @@ TEST(Sheet, RunReadsPagesNeverShownFromTheModel) {
     TempDir dir;
     ProgramSession session;
     session.New();
-    FillGeneral(session, "Alpha", dir);
+    session.FillGeneral("Alpha", dir);
     EXPECT_FALSE(session.Sheet()->m_Buffers.IsCreated());
-    PressRun(session);
+    session.PressRun();
     ASSERT_EQ(session.Sheet(), nullptr);
     CWizard expected = testing_support::ModelIn("Alpha", dir / "inc", dir / "src", dir / "ifc");
     ExpectSameModel(session.Model(), expected);
@@ -254,12 +241,12 @@ TEST(Sheet, RunStoresTheAllocationModeFromTheFirstRadioButton) {
         SCOPED_TRACE(c.name);
         ProgramSession session;
         session.New();
-        FillGeneral(session, "Alpha", dir);
+        session.FillGeneral("Alpha", dir);
         auto& buffers = session.ShowPage<CBuffers>(1);
         buffers.CheckDlgButton(1004, c.oneTime);
         buffers.CheckDlgButton(1005, c.eachTime);
         buffers.SetDlgItemText(1012, "abc");
-        PressRun(session);
+        session.PressRun();
         EXPECT_EQ(session.Model().BufferAllocation, c.stored);
         EXPECT_EQ(session.Model().InputBufferSize, "abc");
     }
@@ -313,7 +300,7 @@ TEST(Sheet, PagesShowAnOpenedProjectAsTheirSheetWasMade) {
         general.SetDlgItemText(1001, dir / "i");
         general.SetDlgItemText(1002, dir / "s");
         general.SetDlgItemText(1005, dir / "f");
-        PressRun(session);
+        session.PressRun();
         EXPECT_EQ(session.Model().BufferAllocation, c.stored);
         EXPECT_EQ(session.Model().InputBufferSize, "2");
         EXPECT_EQ(session.Model().Methods.GetSize(), 3);
@@ -335,7 +322,7 @@ TEST(Sheet, CancelAndTheCloseBoxWriteNothing) {
     TempDir dir;
     ProgramSession session;
     session.New();
-    FillGeneral(session, "Alpha", dir);
+    session.FillGeneral("Alpha", dir);
     session.ShowPage<CMethods>(3);
     session.Model().Methods.Add({"Kept", "int"});
     platform::TraceRecorder trace;
@@ -357,7 +344,7 @@ TEST(Sheet, EnterOnAPageNeitherRunsNorCloses) {
     TempDir dir;
     ProgramSession session;
     session.New();
-    FillGeneral(session, "Alpha", dir);
+    session.FillGeneral("Alpha", dir);
     QWidget* name = session.Sheet()->m_General.GetDlgItem(1000).m_hWnd;
     QTest::keyClick(name, Qt::Key_Return);
     Pump();
@@ -375,7 +362,7 @@ TEST(Sheet, FilesThatCannotBeWrittenAreShownTogetherAfterTheRun) {
     general.SetDlgItemText(1001, dir / "no/inc");
     general.SetDlgItemText(1002, dir / "no/src");
     general.SetDlgItemText(1005, dir / "ifc");
-    PressRun(session);
+    session.PressRun();
 
     EXPECT_EQ(session.Sheet(), nullptr);
     const std::vector<std::string> list = session.FileList();
@@ -396,7 +383,7 @@ TEST(Sheet, EmptyDirectoriesWriteNothingAndAreShownInTheOneErrorBox) {
     ProgramSession session;
     session.New();
     session.ShowPage<CGeneral>(0).SetDlgItemText(1000, "Emp");
-    PressRun(session);
+    session.PressRun();
 
     // Nothing could be saved to open again, so the sheet stays with its texts.
     ASSERT_NE(session.Sheet(), nullptr);
@@ -435,14 +422,14 @@ TEST(Sheet, RunningOutOfMemoryIsOneErrorBoxAndLosesNothing) {
         } outOfMemory;
         const platform::CRunContext context = platform::InstalledContext().WithTarget(outOfMemory);
         platform::Scoped<platform::InstallContext> installed(&context);
-        PressRun(session);
+        session.PressRun();
     }
     ASSERT_NE(session.Sheet(), nullptr) << "nothing typed is lost";
     ASSERT_EQ(session.m_dialogs.m_messages.size(), 1u);
     EXPECT_EQ(session.m_dialogs.m_messages[0],
               "Error: out of memory while generating the files of " + dir.Path() + "\\Mem.pid");
     EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{});
-    PressRun(session);
+    session.PressRun();
     EXPECT_EQ(session.Sheet(), nullptr);
     EXPECT_TRUE(PathExists(dir / "Mem.pid"));
 
@@ -494,13 +481,13 @@ TEST(Sheet, RunWritesTheLargeFilesPiecesOnTheWritersThread) {
     TempDir dir;
     ProgramSession session;
     session.New();
-    FillGeneral(session, "Big", dir);
+    session.FillGeneral("Big", dir);
     for (int i = 0; i < 20000; ++i)
         session.Model().Methods.Add({"Method" + std::to_string(i), "int a"});
     {
         const platform::CRunContext context = platform::InstalledContext().WithFiles(files);
         platform::Scoped<platform::InstallContext> installed(&context);
-        PressRun(session);
+        session.PressRun();
     }
     EXPECT_EQ(session.Sheet(), nullptr);
     EXPECT_GT(files.WritesElsewhere(), 0);
@@ -582,7 +569,7 @@ TEST(Sheet, AProjectFileThatCannotBeWrittenKeepsTheSheetAndItsTexts) {
     Pump();
     QTest::keyClicks(structures.GetDlgItem(1006).m_hWnd, "struct S;");
     const std::string typedStructures = structures.GetDlgItemText(1006);
-    PressRun(session);
+    session.PressRun();
 
     ASSERT_NE(session.Sheet(), nullptr) << "nothing typed is lost";
     ASSERT_EQ(session.m_dialogs.m_messages.size(), 1u);
@@ -598,7 +585,7 @@ TEST(Sheet, AProjectFileThatCannotBeWrittenKeepsTheSheetAndItsTexts) {
     QLineEdit* interface = qobject_cast<QLineEdit*>(general.GetDlgItem(1005).m_hWnd);
     interface->selectAll();
     type(general, 1005, dir / "ifc");
-    PressRun(session);
+    session.PressRun();
     EXPECT_EQ(session.Sheet(), nullptr);
     EXPECT_EQ(session.m_dialogs.m_messages.size(), 1u);
     EXPECT_TRUE(PathExists(dir / "ifc/Alpha.pid"));

@@ -1,6 +1,9 @@
 #include "tests/ui/UiSupport.h"
 
 #include <QApplication>
+#include <QTest>
+
+#include "ui/General.h"
 
 void FakeDialogs::MessageBox(QWidget* owner, const std::string& title, const std::string& text) {
     m_owners.push_back(owner);
@@ -93,4 +96,23 @@ std::vector<std::string> ProgramSession::FileList() {
 std::string ProgramSession::SelectedFile() {
     gui::CComboBox list = Main().GetComboBox(1018);
     return list.GetCurSel() < 0 ? "<none>" : list.GetLBText(list.GetCurSel());
+}
+
+void ProgramSession::FillGeneral(const std::string& server, const testing_support::TempDir& dir) {
+    auto& general = ShowPage<CGeneral>(0);
+    general.SetDlgItemText(1000, server);
+    general.SetDlgItemText(1001, dir / "inc");
+    general.SetDlgItemText(1002, dir / "src");
+    general.SetDlgItemText(1005, dir / "ifc");
+}
+
+void ProgramSession::PressRun() {
+    QTest::mouseClick(Sheet()->m_pRunButton, Qt::LeftButton);
+    Pump();
+}
+
+bool MakeActive(QWidget* window) {
+    window->activateWindow();
+    window->raise();
+    return QTest::qWaitForWindowActive(window);
 }

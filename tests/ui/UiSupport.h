@@ -13,6 +13,7 @@
 #include "platform/gui/DialogHost.h"
 #include "platform/host/Scoped.h"
 #include "platform/output/Messages.h"
+#include "tests/support/TempDir.h"
 #include "ui/PropertySheetVK.h"
 
 class FakeDialogs : public gui::DialogHost {
@@ -67,6 +68,11 @@ class ProgramSession {
     template <typename Page>
     Page& ShowPage(int index);
 
+    // The General page filled with a server name and dir's inc, src and ifc.
+    void FillGeneral(const std::string& server, const testing_support::TempDir& dir);
+    // The sheet's Run, clicked.
+    void PressRun();
+
     // The main window's file list, top to bottom.
     std::vector<std::string> FileList();
     std::string SelectedFile();
@@ -88,3 +94,7 @@ Page& ProgramSession::ShowPage(int index) {
 
 // Delivers queued events and deferred deletions.
 void Pump();
+
+// Makes a window the active one, as the user's click would; false when the
+// window system did not.
+bool MakeActive(QWidget* window);
