@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 #include <QObject>
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 #include "app/MorvalenDlg.h"
@@ -66,18 +68,9 @@ std::string_view ToolkitOptionName(std::string_view argument) {
     return argument.substr(0, argument.find('='));
 }
 
-bool TakesValue(std::string_view name) {
-    for (std::string_view option : kToolkitOptionsWithValue)
-        if (option == name)
-            return true;
-    return false;
-}
-
-bool IsFlag(std::string_view name) {
-    for (std::string_view option : kToolkitFlags)
-        if (option == name)
-            return true;
-    return false;
+template <std::size_t N>
+bool Lists(const std::string_view (&options)[N], std::string_view name) {
+    return std::ranges::find(options, name) != std::end(options);
 }
 
 }  // namespace
@@ -103,9 +96,17 @@ bool CMorvalenApp::ParseCommandLine(int argc, char** argv, int& exitCode) {
         const std::string_view argument = argv[next];
         const std::string_view name = ToolkitOptionName(argument);
         const bool inlineValue = argument.find('=') != std::string_view::npos;
-        if (TakesValue(name)) {
+        if (Lists(kToolkitOptionsWithValue, name)) {
+            // The toolkit reads "=VALUE" of its style options only: the others
+            // are handed over as an option and its value.
             if (inlineValue) {
-                m_toolkitArguments.emplace_back(argument);
+                if (name == "style" || name == "stylesheet") {
+                    m_toolkitArguments.emplace_back(argument);
+                } else {
+                    const std::size_t equals = argument.find('=');
+                    m_toolkitArguments.emplace_back(argument.substr(0, equals));
+                    m_toolkitArguments.emplace_back(argument.substr(equals + 1));
+                }
                 next += 1;
                 continue;
             }
@@ -117,7 +118,7 @@ bool CMorvalenApp::ParseCommandLine(int argc, char** argv, int& exitCode) {
             m_toolkitArguments.emplace_back(argument);
             m_toolkitArguments.emplace_back(argv[next + 1]);
             next += 2;
-        } else if (IsFlag(name) && (!inlineValue || name == "qmljsdebugger")) {
+        } else if (Lists(kToolkitFlags, name) && (!inlineValue || name == "qmljsdebugger")) {
             m_toolkitArguments.emplace_back(argument);
             next += 1;
         } else {

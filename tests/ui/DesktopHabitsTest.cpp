@@ -310,6 +310,9 @@ TEST(DesktopHabits, TheToolkitsOptionsComeBeforeTheProgramsOwn) {
         {{"-stylesheet", "a.qss", "-platformtheme", "gtk3", "-widgetcount"},
          {"-stylesheet", "a.qss", "-platformtheme", "gtk3", "-widgetcount"},
          ""},
+        {{"-platform=offscreen", "--display=:5", "Chat.pid"},
+         {"-platform", "offscreen", "--display", ":5"},
+         "Chat.pid"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
