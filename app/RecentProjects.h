@@ -13,7 +13,7 @@ class CRecentProjects {
 
     explicit CRecentProjects(std::unique_ptr<QSettings> settings);
 
-    // The settings of the user running the program: Morvalen/morvalen.conf in
+    // The settings of the user running the program: Morvalen/morvalen.ini in
     // the configuration directory ($XDG_CONFIG_HOME, by default ~/.config).
     static std::unique_ptr<QSettings> UserSettings();
 
