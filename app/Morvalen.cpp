@@ -1,5 +1,7 @@
 #include "app/Morvalen.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QObject>
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "app/Resources.h"
 #include "model/Wizard.h"
 #include "platform/gui/DialogHost.h"
+#include "platform/gui/TextEncoding.h"
 #include "platform/gui/WinApp.h"
 #include "platform/host/LocalSocket.h"
 #include "platform/host/Scoped.h"
@@ -154,10 +157,17 @@ bool CMorvalenApp::ParseCommandLine(int argc, char** argv, int& exitCode) {
 }
 
 void CMorvalenApp::OpenStartProject() {
-    // The file dialog answers with a full path; so does the command line.
-    const QString path =
-        QFileInfo(QString::fromLocal8Bit(m_strStartProject.c_str())).absoluteFilePath();
-    g_pMainDlg->OpenProject(path.toLocal8Bit().toStdString());
+    // The file dialog answers with a full path; so does the command line. The
+    // toolkit's strings make it one only where they keep every byte: a name
+    // that is no UTF-8 is joined to the working directory as it is.
+    std::string path = m_strStartProject;
+    if (gui::IsValidUtf8(path))
+        path = QFile::encodeName(
+                   QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath())
+                   .toStdString();
+    else if (!path.starts_with('/'))
+        path = QFile::encodeName(QDir::currentPath()).toStdString() + "/" + path;
+    g_pMainDlg->OpenProject(path);
 }
 
 bool CMorvalenApp::InitInstance() {

@@ -81,6 +81,7 @@ TEST(CommandLine, AProjectFileOpensAsFileOpenDoesOnceItsDialogIsAnswered) {
     TempDir dir;
     WriteBytes(dir / "Chat.pid", ReadBytes(MORVALEN_SOURCE_DIR "/examples/Chat.pid"));
     WriteBytes(dir / "-dash.pid", ReadBytes(MORVALEN_SOURCE_DIR "/examples/Chat.pid"));
+    WriteBytes(dir / "caf\xE9.pid", ReadBytes(MORVALEN_SOURCE_DIR "/examples/Chat.pid"));
     ScopedCurrentDirectory here(dir.Path());
     struct Case {
         const char* name;
@@ -92,6 +93,7 @@ TEST(CommandLine, AProjectFileOpensAsFileOpenDoesOnceItsDialogIsAnswered) {
         {"full path", {dir / "Chat.pid"}, dir / "Chat.pid", true},
         {"relative path", {"Chat.pid"}, dir / "Chat.pid", true},
         {"after --", {"--", "-dash.pid"}, dir / "-dash.pid", true},
+        {"a name that is no UTF-8", {"caf\xE9.pid"}, dir / "caf\xE9.pid", true},
         {"missing file", {"missing.pid"}, dir / "missing.pid", false},
     };
     for (const Case& c : cases) {
