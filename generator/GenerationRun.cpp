@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <iterator>
 #include <memory>
-#include <system_error>
-#include <thread>
+#include <mutex>
 #include <vector>
 
 #include "generator/Banner.h"
-#include "platform/host/Interruption.h"
 #include "platform/output/Format.h"
+#include "platform/output/HelperThreads.h"
 #include "platform/output/OutputTarget.h"
 
 bool CRunResult::Failed(const std::string& path) const {
@@ -79,33 +79,40 @@ void WriteAtOnce(platform::COutputRun& run, const CWizard& model,
             }
         }
     };
-    std::vector<std::thread> threads;
-    const std::size_t helping = HelpingThreads(model, rows.size());
-    threads.reserve(helping);
-    // Every thread ends before this does, whichever way it ends.
+    // Every helper's work ends before this does, whichever way it ends.
+    std::mutex mutex;
+    std::condition_variable workEnded;
+    std::size_t started = 0;
+    std::size_t ended = 0;
     struct Joined {
-        std::vector<std::thread>& threads;
+        std::mutex& mutex;
+        std::condition_variable& workEnded;
+        const std::size_t& started;
+        const std::size_t& ended;
         ~Joined() {
-            for (std::thread& thread : threads)
-                thread.join();
+            std::unique_lock<std::mutex> lock(mutex);
+            workEnded.wait(lock, [this] { return ended == started; });
         }
-    } joined{threads};
-    {
-        // The threads leave interruptions to this one, which holds them back
-        // while it makes a temporary file and makes it pending.
-        platform::CInterruptionsHeld held;
-        for (std::size_t i = 0; i < helping; ++i) {
-            try {
-                threads.emplace_back(take);
-            } catch (const std::system_error&) {
-                break;  // the rest are written here
-            }
-        }
+    } joined{mutex, workEnded, started, ended};
+    const std::size_t helping = HelpingThreads(model, rows.size());
+    for (std::size_t i = 0; i < helping; ++i) {
+        std::lock_guard<std::mutex> lock(mutex);
+        const bool helped = platform::StartOnHelper([&] {
+            take();
+            // Told under the lock: once it is let go, this frame may be gone.
+            std::lock_guard<std::mutex> ending(mutex);
+            ++ended;
+            workEnded.notify_all();
+        });
+        if (!helped)
+            break;  // the rest are written here
+        ++started;
     }
     take();
-    for (std::thread& thread : threads)
-        thread.join();
-    threads.clear();
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        workEnded.wait(lock, [&] { return ended == started; });
+    }
     for (const std::exception_ptr& failure : failures) {
         if (failure)
             std::rethrow_exception(failure);

@@ -5,9 +5,10 @@
 #include <condition_variable>
 #include <exception>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <utility>
+
+#include "platform/output/HelperThreads.h"
 
 namespace platform {
 
@@ -157,7 +158,9 @@ void PrintRuns(CGeneratedFile& out, const std::vector<std::size_t>& bounds, Prin
     // At most this many runs are formatted ahead of the one going to out:
     // the memory of a file in parts stays a few pieces per thread.
     const std::size_t window = threads + 1;
-    CPiecePool pool;
+    // Kept from one list to the next: a fresh piece costs a page fault for
+    // every 4 KiB of it, taken while the pieces of another list sit freed.
+    static CPiecePool& pool = *new CPiecePool;
     std::mutex mutex;
     // Each side is woken only when the other has what it waits for: a wake-up
     // costs more than formatting a few lines.
@@ -195,32 +198,41 @@ void PrintRuns(CGeneratedFile& out, const std::vector<std::size_t>& bounds, Prin
             }
         }
     };
-    std::vector<std::thread> workers;
-    // Every thread ends before this does, whichever way it ends.
+    // Every helper's work ends before this does, whichever way it ends.
+    std::size_t started = 0;
+    std::size_t ended = 0;
+    std::condition_variable workEnded;
     struct Joined {
-        std::vector<std::thread>& workers;
         std::mutex& mutex;
         std::condition_variable& roomMade;
+        std::condition_variable& workEnded;
         bool& stop;
+        const std::size_t& started;
+        const std::size_t& ended;
         ~Joined() {
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                stop = true;
-            }
+            std::unique_lock<std::mutex> lock(mutex);
+            stop = true;
             roomMade.notify_all();
-            for (std::thread& worker : workers)
-                worker.join();
+            workEnded.wait(lock, [this] { return ended == started; });
         }
-    } joined{workers, mutex, roomMade, stop};
-    try {
-        for (std::size_t i = 0; i < threads; ++i)
-            workers.emplace_back(work);
-    } catch (const std::system_error&) {
+    } joined{mutex, roomMade, workEnded, stop, started, ended};
+    for (std::size_t i = 0; i < threads; ++i) {
+        std::lock_guard<std::mutex> lock(mutex);
+        const bool helped = StartOnHelper([&] {
+            work();
+            // Told under the lock: once it is let go, this frame may be gone.
+            std::lock_guard<std::mutex> ending(mutex);
+            ++ended;
+            workEnded.notify_all();
+        });
+        if (!helped)
+            break;
+        ++started;
+    }
+    if (started == 0) {
         // No thread to be had: everything is printed here.
-        if (workers.empty()) {
-            print(context, out, bounds.front(), bounds.back());
-            return;
-        }
+        print(context, out, bounds.front(), bounds.back());
+        return;
     }
     for (std::size_t run = 0; run < runs; ++run) {
         std::unique_lock<std::mutex> lock(mutex);

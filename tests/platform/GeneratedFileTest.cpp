@@ -9,7 +9,9 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <memory>
 
+#include "platform/output/HelperThreads.h"
 #include "platform/output/PieceWriter.h"
 #include "platform/output/TextMode.h"
 #include "tests/support/Capture.h"
@@ -289,6 +291,28 @@ TEST(GeneratedFile, AFailureInARunOnAThreadReachesTheCaller) {
     CGeneratedFile out(recording, {"x", "d", true});
     EXPECT_THROW(platform::PrintRuns(out, bounds, print, nullptr), std::bad_alloc);
     platform::SetMostFormattingThreads(0);
+}
+
+// A file's thread is itself a helper and waits for the helpers formatting its
+// lists: a task that had to wait for a busy helper would wait for ever.
+TEST(HelperThreads, ATaskStartsWhileEveryHelperIsBusy) {
+    for (int round = 0; round < 3; ++round) {
+        constexpr int kWaiting = 6;
+        auto released = std::make_shared<std::promise<void>>();
+        std::shared_future<void> release = released->get_future().share();
+        std::vector<std::promise<void>> ended(kWaiting);
+        for (int i = 0; i < kWaiting; ++i) {
+            ASSERT_TRUE(platform::StartOnHelper([release, &ended, i] {
+                release.wait();
+                ended[static_cast<std::size_t>(i)].set_value();
+            }));
+        }
+        ASSERT_TRUE(platform::StartOnHelper([released] { released->set_value(); }));
+        for (std::promise<void>& end : ended) {
+            ASSERT_EQ(end.get_future().wait_for(std::chrono::seconds(30)),
+                      std::future_status::ready);
+        }
+    }
 }
 
 TEST(PieceWriter, WritesEveryPieceInOrderAndTheFirstFailureStopsTheRest) {

@@ -1,0 +1,17 @@
+#pragma once
+// Threads kept for the life of the process that run tasks handed to them. A
+// thread's start and end (its stack mapped and unmapped on every processor
+// the process runs on) cost about what formatting a few hundred KB does, and
+// a large run asks for dozens of helpers, one list after another.
+#include <functional>
+
+namespace platform {
+
+// Runs task on a helper that has nothing to do, or on a new one when none is
+// idle, so a task never waits for another to end. False, and task not run,
+// when no thread can be had. task must not throw; whoever hands it over waits
+// for its end by its own means. Helpers hold interruptions back: they go to
+// the threads of the program's own.
+bool StartOnHelper(std::function<void()> task);
+
+}  // namespace platform
