@@ -2,16 +2,16 @@
 // the desktop program.
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,11 +23,11 @@
 #include "platform/host/Clock.h"
 #include "platform/host/Console.h"
 #include "platform/host/FileSystem.h"
-#include "platform/host/Interruption.h"
 #include "platform/host/Paths.h"
 #include "platform/host/Process.h"
 #include "platform/output/DiskTarget.h"
 #include "platform/output/Format.h"
+#include "platform/output/HelperThreads.h"
 #include "platform/output/Messages.h"
 #include "platform/output/RunContext.h"
 
@@ -215,35 +215,31 @@ class CModelKeptToTheEnd {
     std::unique_ptr<CWizard> m_model;
 };
 
-// The name check, on a thread of its own when asked to run beside what
-// follows (or here, when no thread is to be had). Problems waits for it.
+// The name check, on a helper thread when asked to run beside what follows
+// (or here, when no thread is to be had). Problems waits for it.
 class CNameCheckBeside {
   public:
     CNameCheckBeside(const CWizard& wizard, bool beside) : m_wizard(wizard) {
-        if (beside) {
-            try {
-                // Interruptions stay with the thread that makes the temporaries,
-                // which holds them back while it makes one.
-                platform::CInterruptionsHeld held;
-                m_thread = std::thread([this] { Check(); });
-                m_beside = true;
-                return;
-            } catch (const std::system_error&) {
-            }
+        if (beside && platform::StartOnHelper([this] {
+                Check();
+                // Told under the lock: once it is let go, this object may be gone.
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_done = true;
+                m_checked.notify_all();
+            })) {
+            m_beside = true;
+            return;
         }
         Check();
+        m_done = true;
     }
-    ~CNameCheckBeside() {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
+    ~CNameCheckBeside() { Wait(); }
     CNameCheckBeside(const CNameCheckBeside&) = delete;
     CNameCheckBeside& operator=(const CNameCheckBeside&) = delete;
 
     bool Beside() const { return m_beside; }
     const std::vector<std::string>& Problems() {
-        if (m_thread.joinable())
-            m_thread.join();
+        Wait();
         if (m_failure)
             std::rethrow_exception(std::exchange(m_failure, nullptr));
         return m_problems;
@@ -258,10 +254,17 @@ class CNameCheckBeside {
         }
     }
 
+    void Wait() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_checked.wait(lock, [this] { return m_done; });
+    }
+
     const CWizard& m_wizard;
     std::vector<std::string> m_problems;
     std::exception_ptr m_failure;
-    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_checked;
+    bool m_done = false;
     bool m_beside = false;
 };
 
