@@ -48,8 +48,9 @@ std::vector<std::size_t> ItemRuns(const std::vector<CInterfaceItem>& items, std:
                                   std::uint64_t printed) {
     // Below this a thread's start costs more than it saves.
     constexpr std::size_t kFewest = 16384;
-    // A run's handing over costs about what printing a few KB does.
-    constexpr std::uint64_t kRunBytes = std::uint64_t{256} << 10;
+    // A run's handing over wakes a thread that sleeps, which costs this host
+    // tens of microseconds and the kernel more: a run prints about 1 MB.
+    constexpr std::uint64_t kRunBytes = std::uint64_t{1} << 20;
     constexpr std::size_t kFewestInRun = 64;
     constexpr std::size_t kMostInRun = 16384;
     // Bounds the memory of a run: each text is printed a few times at most.

@@ -26,7 +26,7 @@ std::string UpperCase(std::string text);
 
 // Where a list's items from `from` on are cut into runs that threads may
 // format apart: a short list is one run; a run holds about as many items as
-// print a few hundred KB, going by the `printed` bytes of the items before
+// print about 1 MB, going by the `printed` bytes of the items before
 // `from`, and fewer of long texts.
 std::vector<std::size_t> ItemRuns(const std::vector<CInterfaceItem>& items, std::size_t from,
                                   std::uint64_t printed);
