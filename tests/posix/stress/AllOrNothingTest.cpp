@@ -2,14 +2,18 @@
 // killed) leave one run's set, never a mix; and a neighbour who can only read
 // the directories cannot hold a run up.
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -185,7 +189,8 @@ TEST(AllOrNothing, AKillAtAnyMomentLeavesOneRunsSetOrAnOrderlyStepOfTheLast) {
         std::this_thread::sleep_for(std::chrono::microseconds(
             std::uniform_int_distribution<long>(0, whole.count() * 5 / 4)(random)));
         run.Signal(SIGKILL);
-        run.Wait(kTimeLimit);
+        const ChildResult ended = run.Wait(kTimeLimit);
+        ASSERT_FALSE(ended.timedOut) << "the killed run did not end";
         const int prefix = sets.NewPrefix(ReadSet(dir.Path()));
         EXPECT_NE(prefix, -1);
         oldSets += prefix == 0;
@@ -206,8 +211,13 @@ TEST(AllOrNothing, ASignalAtAnyMomentLeavesOneRunsSet) {
         testing_support::Child run({MORVALEN_GEN, "-q", "p.pid"}, kFixedTime, dir.Path());
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<long>(0, 300000)(random)));
-        run.Signal(round % 2 == 0 ? SIGINT : SIGTERM);
-        run.Wait(kTimeLimit);
+        const int signal = round % 2 == 0 ? SIGINT : SIGTERM;
+        run.Signal(signal);
+        const ChildResult ended = run.Wait(kTimeLimit);
+        ASSERT_FALSE(ended.timedOut) << "the signalled run did not end: " << ended.err;
+        // Finished before the signal, or ended by it.
+        EXPECT_TRUE(ended.exitCode == 0 || ended.signal == signal)
+            << ended.exitCode << " " << ended.signal << " " << ended.err;
         const int prefix = sets.NewPrefix(ReadSet(dir.Path()));
         EXPECT_TRUE(prefix == 0 || prefix == static_cast<int>(std::size(kFiles))) << prefix;
     }
@@ -285,6 +295,13 @@ TEST(UpToDate, ASetThatIsUpToDateNeedsNoRoomAndNoWritePermission) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "mounting a small file system needs root";
     }
+    // A mount namespace of the test's own, private so that nothing mounted in
+    // it shows elsewhere: the kernel takes it, and the mount, away with the
+    // process however that ends, killed too, when no clean-up of its runs.
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        GTEST_SKIP() << "no mount namespace of the test's own: " << std::strerror(errno);
+    }
     TempDir dir;
     const std::string mount = dir / "mnt";
     std::filesystem::create_directory(mount);
@@ -292,6 +309,7 @@ TEST(UpToDate, ASetThatIsUpToDateNeedsNoRoomAndNoWritePermission) {
     if (std::system(mountCommand.c_str()) != 0) {
         GTEST_SKIP() << "this machine does not let the test mount a file system";
     }
+    // Gone before the directory, when the test ends as it should.
     struct Unmount {
         std::string path;
         ~Unmount() { (void)std::system(("umount -l '" + path + "'").c_str()); }
