@@ -274,14 +274,19 @@ TEST(ProjectFile, AFileThatGrowsWhileReadIsReadUpToItsSizeWhenOpened) {
             platform::Result read = ForwardingFileSystem::Read(file, data, size, got);
             if (!m_grown) {
                 m_grown = true;
-                std::FILE* out = std::fopen(m_path.c_str(), "ab");
-                std::fputs("[Methods]\r\nName=Late\r\nParameters=int a\r\n", out);
-                std::fclose(out);
+                Grow();
             }
             return read;
         }
 
       private:
+        void Grow() const {
+            std::FILE* out = std::fopen(m_path.c_str(), "ab");
+            ASSERT_NE(out, nullptr) << m_path;
+            std::fputs("[Methods]\r\nName=Late\r\nParameters=int a\r\n", out);
+            std::fclose(out);
+        }
+
         std::string m_path;
         bool m_grown = false;
     } growing(path);
@@ -293,6 +298,8 @@ TEST(ProjectFile, AFileThatGrowsWhileReadIsReadUpToItsSizeWhenOpened) {
     CWizard wizard = ReadInto(path);
     ExpectSameModel(wizard, expected);
     EXPECT_EQ(wizard.Methods.GetSize(), 0);
+    // It did grow during the read.
+    EXPECT_NE(ReadBytes(path).find("Name=Late"), std::string::npos);
 }
 
 // Standard input is read as a pipe: never the file a run writes.
