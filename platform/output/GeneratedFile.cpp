@@ -137,9 +137,11 @@ void CGeneratedFile::Flush() {
 // memory bandwidth the writing needs.
 constexpr std::size_t kMostThreads = 4;
 std::atomic<std::size_t> g_mostThreads{kMostThreads};
+std::atomic<bool> g_pastProcessors{false};
 
-void SetMostFormattingThreads(std::size_t most) {
+void SetMostFormattingThreads(std::size_t most, ProcessorBound bound) {
     g_mostThreads = most == 0 ? kMostThreads : most;
+    g_pastProcessors = bound == ProcessorBound::Ignored;
 }
 
 void PrintRuns(CGeneratedFile& out, const std::vector<std::size_t>& bounds, PrintRange print,
@@ -148,8 +150,10 @@ void PrintRuns(CGeneratedFile& out, const std::vector<std::size_t>& bounds, Prin
     const std::size_t threads =
         runs < 2
             ? runs
-            : std::min<std::size_t>({runs, std::max(1u, std::thread::hardware_concurrency()) - 1,
-                                     g_mostThreads.load()});
+            : std::min<std::size_t>(
+                  {runs,
+                   g_pastProcessors ? runs : std::max(1u, std::thread::hardware_concurrency()) - 1,
+                   g_mostThreads.load()});
     if (threads < 2) {
         if (runs > 0)
             print(context, out, bounds.front(), bounds.back());

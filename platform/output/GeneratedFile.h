@@ -152,8 +152,10 @@ using PrintRange = void (*)(const void* context, CGeneratedFile& out, std::size_
 void PrintRuns(CGeneratedFile& out, const std::vector<std::size_t>& bounds, PrintRange print,
                const void* context);
 // At most this many threads format one list (1: none besides the caller's;
-// 0: the default). For comparing the two ways.
-void SetMostFormattingThreads(std::size_t most);
+// 0: the default). For comparing the two ways; Ignored takes as many even on a
+// machine with fewer processors, so that tests run the threaded way anywhere.
+enum class ProcessorBound { Kept, Ignored };
+void SetMostFormattingThreads(std::size_t most, ProcessorBound bound = ProcessorBound::Kept);
 
 // Formats straight into the file, each piece translated as it goes in. The
 // format is a literal, taken apart when compiled.

@@ -10,6 +10,9 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "platform/output/HelperThreads.h"
 #include "platform/output/PieceWriter.h"
@@ -244,7 +247,17 @@ TEST(GeneratedFile, RunsFormattedOnThreadsGiveTheBytesOfOneLoop) {
         {0, 100, 200, 300, 400, 500},    // runs of more than a piece
         {0, 0, 0, 250, 250, 500},        // empty runs among them
     };
-    auto print = [](const void*, CGeneratedFile& out, std::size_t begin, std::size_t end) {
+    // The threads that printed runs.
+    struct Printers {
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+    };
+    auto print = [](const void* context, CGeneratedFile& out, std::size_t begin, std::size_t end) {
+        Printers& printers = *static_cast<Printers*>(const_cast<void*>(context));
+        {
+            std::lock_guard<std::mutex> lock(printers.mutex);
+            printers.threads.insert(std::this_thread::get_id());
+        }
         for (std::size_t i = begin; i < end; ++i)
             PrintTestItem(out, i);
     };
@@ -253,7 +266,8 @@ TEST(GeneratedFile, RunsFormattedOnThreadsGiveTheBytesOfOneLoop) {
         ~DefaultThreadsAfterwards() { platform::SetMostFormattingThreads(0); }
     } restore;
     for (std::size_t threads : {1, 4}) {
-        platform::SetMostFormattingThreads(threads);
+        // Four even on a machine of one or two processors.
+        platform::SetMostFormattingThreads(threads, platform::ProcessorBound::Ignored);
         for (const Bounds& bounds : layouts) {
             SCOPED_TRACE(threads);
             SCOPED_TRACE(bounds.size());
@@ -263,7 +277,14 @@ TEST(GeneratedFile, RunsFormattedOnThreadsGiveTheBytesOfOneLoop) {
             CRecordingRun recording;
             CGeneratedFile out(recording, {"x", "d", true});
             platform::Print(out, "head\n");
-            platform::PrintRuns(out, bounds, print, nullptr);
+            Printers printers;
+            platform::PrintRuns(out, bounds, print, &printers);
+            // Threaded, the caller only hands the runs on; else it prints them all.
+            const bool threaded = threads > 1 && bounds.size() > 2;
+            if (threaded)
+                EXPECT_EQ(printers.threads.count(std::this_thread::get_id()), 0u);
+            else
+                EXPECT_EQ(printers.threads, std::set<std::thread::id>{std::this_thread::get_id()});
             // Offsets go on from where the runs ended.
             out.WriteClockText("09:05");
             out.Close();
@@ -276,20 +297,25 @@ TEST(GeneratedFile, RunsFormattedOnThreadsGiveTheBytesOfOneLoop) {
 }
 
 TEST(GeneratedFile, AFailureInARunOnAThreadReachesTheCaller) {
-    platform::SetMostFormattingThreads(4);
+    platform::SetMostFormattingThreads(4, platform::ProcessorBound::Ignored);
     std::vector<std::size_t> bounds;
     for (std::size_t i = 0; i <= 64; ++i)
         bounds.push_back(i * 10);
-    auto print = [](const void*, CGeneratedFile& out, std::size_t begin, std::size_t end) {
+    auto print = [](const void* context, CGeneratedFile& out, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            if (i == 333)
+            if (i == 333) {
+                *static_cast<std::thread::id*>(const_cast<void*>(context)) =
+                    std::this_thread::get_id();
                 throw std::bad_alloc();
+            }
             PrintTestItem(out, i);
         }
     };
     CRecordingRun recording;
     CGeneratedFile out(recording, {"x", "d", true});
-    EXPECT_THROW(platform::PrintRuns(out, bounds, print, nullptr), std::bad_alloc);
+    std::thread::id thrower;
+    EXPECT_THROW(platform::PrintRuns(out, bounds, print, &thrower), std::bad_alloc);
+    EXPECT_NE(thrower, std::this_thread::get_id());
     platform::SetMostFormattingThreads(0);
 }
 
