@@ -2,13 +2,11 @@
 // the desktop program.
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
@@ -220,26 +218,16 @@ class CModelKeptToTheEnd {
 class CNameCheckBeside {
   public:
     CNameCheckBeside(const CWizard& wizard, bool beside) : m_wizard(wizard) {
-        if (beside && platform::StartOnHelper([this] {
-                Check();
-                // Told under the lock: once it is let go, this object may be gone.
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_done = true;
-                m_checked.notify_all();
-            })) {
-            m_beside = true;
-            return;
-        }
-        Check();
-        m_done = true;
+        m_beside = beside && m_helper.Start([this] { Check(); });
+        if (!m_beside)
+            Check();
     }
-    ~CNameCheckBeside() { Wait(); }
     CNameCheckBeside(const CNameCheckBeside&) = delete;
     CNameCheckBeside& operator=(const CNameCheckBeside&) = delete;
 
     bool Beside() const { return m_beside; }
     const std::vector<std::string>& Problems() {
-        Wait();
+        m_helper.Wait();
         if (m_failure)
             std::rethrow_exception(std::exchange(m_failure, nullptr));
         return m_problems;
@@ -254,18 +242,12 @@ class CNameCheckBeside {
         }
     }
 
-    void Wait() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_checked.wait(lock, [this] { return m_done; });
-    }
-
     const CWizard& m_wizard;
     std::vector<std::string> m_problems;
     std::exception_ptr m_failure;
-    std::mutex m_mutex;
-    std::condition_variable m_checked;
-    bool m_done = false;
     bool m_beside = false;
+    // Last: the check ends before what it fills goes.
+    platform::CHelperGroup m_helper;
 };
 
 // What messages call standard input when it holds the project.

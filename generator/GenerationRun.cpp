@@ -80,39 +80,14 @@ void WriteAtOnce(platform::COutputRun& run, const CWizard& model,
         }
     };
     // Every helper's work ends before this does, whichever way it ends.
-    std::mutex mutex;
-    std::condition_variable workEnded;
-    std::size_t started = 0;
-    std::size_t ended = 0;
-    struct Joined {
-        std::mutex& mutex;
-        std::condition_variable& workEnded;
-        const std::size_t& started;
-        const std::size_t& ended;
-        ~Joined() {
-            std::unique_lock<std::mutex> lock(mutex);
-            workEnded.wait(lock, [this] { return ended == started; });
-        }
-    } joined{mutex, workEnded, started, ended};
+    platform::CHelperGroup helpers;
     const std::size_t helping = HelpingThreads(model, rows.size());
     for (std::size_t i = 0; i < helping; ++i) {
-        std::lock_guard<std::mutex> lock(mutex);
-        const bool helped = platform::StartOnHelper([&] {
-            take();
-            // Told under the lock: once it is let go, this frame may be gone.
-            std::lock_guard<std::mutex> ending(mutex);
-            ++ended;
-            workEnded.notify_all();
-        });
-        if (!helped)
+        if (!helpers.Start(take))
             break;  // the rest are written here
-        ++started;
     }
     take();
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        workEnded.wait(lock, [&] { return ended == started; });
-    }
+    helpers.Wait();
     for (const std::exception_ptr& failure : failures) {
         if (failure)
             std::rethrow_exception(failure);

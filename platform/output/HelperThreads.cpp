@@ -74,4 +74,23 @@ bool StartOnHelper(std::function<void()> task) {
     return helpers.Start(task);
 }
 
+bool CHelperGroup::Start(std::function<void()> task) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const bool started = StartOnHelper([this, task = std::move(task)] {
+        task();
+        // Told under the lock: once it is let go, the group may be gone.
+        std::lock_guard<std::mutex> ending(m_mutex);
+        ++m_ended;
+        m_taskEnded.notify_all();
+    });
+    if (started)
+        ++m_started;
+    return started;
+}
+
+void CHelperGroup::Wait() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_taskEnded.wait(lock, [this] { return m_ended == m_started; });
+}
+
 }  // namespace platform

@@ -3,7 +3,10 @@
 // thread's start and end (its stack mapped and unmapped on every processor
 // the process runs on) cost about what formatting a few hundred KB does, and
 // a large run asks for dozens of helpers, one list after another.
+#include <condition_variable>
+#include <cstddef>
 #include <functional>
+#include <mutex>
 
 namespace platform {
 
@@ -13,5 +16,27 @@ namespace platform {
 // for its end by its own means. Helpers hold interruptions back: they go to
 // the threads of the program's own.
 bool StartOnHelper(std::function<void()> task);
+
+// Tasks on helpers that all end before the group does, whichever way the
+// code that started them leaves.
+class CHelperGroup {
+  public:
+    CHelperGroup() = default;
+    ~CHelperGroup() { Wait(); }
+    CHelperGroup(const CHelperGroup&) = delete;
+    CHelperGroup& operator=(const CHelperGroup&) = delete;
+
+    // As StartOnHelper: false, and task not run, when no thread can be had.
+    bool Start(std::function<void()> task);
+    // Until every task started has ended.
+    void Wait();
+    std::size_t Started() const { return m_started; }
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_taskEnded;
+    std::size_t m_started = 0;
+    std::size_t m_ended = 0;
+};
 
 }  // namespace platform
