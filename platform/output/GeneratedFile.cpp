@@ -202,38 +202,24 @@ void PrintRuns(CGeneratedFile& out, const std::vector<std::size_t>& bounds, Prin
             }
         }
     };
-    // Every helper's work ends before this does, whichever way it ends.
-    std::size_t started = 0;
-    std::size_t ended = 0;
-    std::condition_variable workEnded;
-    struct Joined {
+    // Every helper's work ends before this does, whichever way it ends: the
+    // stop is told first, then the group waits.
+    CHelperGroup helpers;
+    struct Stopped {
         std::mutex& mutex;
         std::condition_variable& roomMade;
-        std::condition_variable& workEnded;
         bool& stop;
-        const std::size_t& started;
-        const std::size_t& ended;
-        ~Joined() {
-            std::unique_lock<std::mutex> lock(mutex);
+        ~Stopped() {
+            std::lock_guard<std::mutex> lock(mutex);
             stop = true;
             roomMade.notify_all();
-            workEnded.wait(lock, [this] { return ended == started; });
         }
-    } joined{mutex, roomMade, workEnded, stop, started, ended};
+    } stopped{mutex, roomMade, stop};
     for (std::size_t i = 0; i < threads; ++i) {
-        std::lock_guard<std::mutex> lock(mutex);
-        const bool helped = StartOnHelper([&] {
-            work();
-            // Told under the lock: once it is let go, this frame may be gone.
-            std::lock_guard<std::mutex> ending(mutex);
-            ++ended;
-            workEnded.notify_all();
-        });
-        if (!helped)
+        if (!helpers.Start(work))
             break;
-        ++started;
     }
-    if (started == 0) {
+    if (helpers.Started() == 0) {
         // No thread to be had: everything is printed here.
         print(context, out, bounds.front(), bounds.back());
         return;
