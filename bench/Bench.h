@@ -2,6 +2,7 @@
 // Shared pieces of the benchmark program: the scratch directory, child
 // processes, the measured times and the table of goals.
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <map>
@@ -24,9 +25,35 @@ struct ChildResult {
     rusage usage{};
 };
 
+// This process's environment as it is made, with some variables set or left
+// out, for the children started with it.
+class CChildEnvironment {
+  public:
+    CChildEnvironment();
+    CChildEnvironment& Set(const std::string& name, const std::string& value);
+    CChildEnvironment& Remove(const std::string& name);
+    // "NAME=value" entries as posix_spawn takes them, null-terminated; they
+    // point into this object.
+    std::vector<char*> Entries() const;
+
+  private:
+    std::vector<std::string> m_entries;
+};
+
+struct ChildStart {
+    std::string workingDirectory;  // empty: this process's
+    // Null: this process's environment as it is at the start.
+    const CChildEnvironment* environment = nullptr;
+    int errors = -1;     // the child's standard error; /dev/null when negative
+    int inherited = -1;  // a descriptor the child keeps open, under the same number
+};
+
+// Starts a program with its standard output discarded; -1 when it cannot be started.
+pid_t StartChild(const std::vector<std::string>& argv, const ChildStart& how);
+
 // Runs a program with its output discarded and waits for it.
-ChildResult RunChild(const std::vector<std::string>& argv,
-                     const std::string& workingDirectory = "");
+ChildResult RunChild(const std::vector<std::string>& argv, const std::string& workingDirectory = "",
+                     const CChildEnvironment* environment = nullptr);
 
 // Mean real time per iteration in seconds, by benchmark name ("generate_disk/10000");
 // the smallest over repetitions.

@@ -469,27 +469,68 @@ CWizard MakeModel(int n, const std::string& directory) {
     return wizard;
 }
 
-ChildResult RunChild(const std::vector<std::string>& argv, const std::string& workingDirectory) {
-    ChildResult result;
+CChildEnvironment::CChildEnvironment() {
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        m_entries.emplace_back(*entry);
+}
+
+CChildEnvironment& CChildEnvironment::Set(const std::string& name, const std::string& value) {
+    Remove(name);
+    m_entries.push_back(name + "=" + value);
+    return *this;
+}
+
+CChildEnvironment& CChildEnvironment::Remove(const std::string& name) {
+    std::erase_if(m_entries, [&name](const std::string& entry) {
+        return entry.size() > name.size() && entry[name.size()] == '=' && entry.starts_with(name);
+    });
+    return *this;
+}
+
+std::vector<char*> CChildEnvironment::Entries() const {
+    std::vector<char*> entries;
+    for (const std::string& entry : m_entries)
+        entries.push_back(const_cast<char*>(entry.c_str()));
+    entries.push_back(nullptr);
+    return entries;
+}
+
+pid_t StartChild(const std::vector<std::string>& argv, const ChildStart& how) {
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    // What the child says on standard error is kept, to be told once per text.
-    const int errors = ::memfd_create("stderr", MFD_CLOEXEC);
+    std::vector<char*> entries;
+    if (how.environment != nullptr)
+        entries = how.environment->Entries();
     // posix_spawn rather than fork: copying this process's large address space
     // would be counted as the child's start-up.
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (errors >= 0)
-        ::posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
-    if (!workingDirectory.empty())
-        ::posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+    if (how.errors >= 0)
+        ::posix_spawn_file_actions_adddup2(&actions, how.errors, STDERR_FILENO);
+    else
+        ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Onto itself: the descriptor loses its close-on-exec in the child only.
+    if (how.inherited >= 0)
+        ::posix_spawn_file_actions_adddup2(&actions, how.inherited, how.inherited);
+    if (!how.workingDirectory.empty())
+        ::posix_spawn_file_actions_addchdir_np(&actions, how.workingDirectory.c_str());
     pid_t pid = -1;
-    int error = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int error = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(),
+                                    how.environment != nullptr ? entries.data() : environ);
     ::posix_spawn_file_actions_destroy(&actions);
-    if (error == 0 && ::wait4(pid, &result.status, 0, &result.usage) == pid)
+    return error == 0 ? pid : -1;
+}
+
+ChildResult RunChild(const std::vector<std::string>& argv, const std::string& workingDirectory,
+                     const CChildEnvironment* environment) {
+    ChildResult result;
+    // What the child says on standard error is kept, to be told once per text.
+    const int errors = ::memfd_create("stderr", MFD_CLOEXEC);
+    const pid_t pid = StartChild(argv, {workingDirectory, environment, errors});
+    if (pid > 0 && ::wait4(pid, &result.status, 0, &result.usage) == pid)
         result.ok = WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0;
     if (errors >= 0) {
         // Named for the program measured, not for the launcher that measures it.

@@ -6,8 +6,8 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,8 +22,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <optional>
-#include <thread>
 
 #include "app/MorvalenDlg.h"
 #include "app/Resources.h"
@@ -387,49 +385,60 @@ const std::string& ExtraFontsConfig() {
 // figure to compare with a baseline measured the same way.
 constexpr int kStartsPerIteration = 5;
 
+// The first line that comes through fd, without its line feed; what came when
+// the writer closed it or the time ran out.
+std::string ReadLine(int fd, std::chrono::milliseconds limit) {
+    const Clock::time_point deadline = Clock::now() + limit;
+    std::string line;
+    while (line.find('\n') == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd ready = {fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        char buffer[64];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        line.append(buffer, static_cast<std::size_t>(got));
+    }
+    return line.substr(0, line.find('\n'));
+}
+
 // An X server of the bench's own (Xvfb) for the runs that want one; none when
 // Xvfb is not installed or does not come up, and the reason why.
 class CXServer {
   public:
     CXServer() {
         if (::access("/usr/bin/Xvfb", X_OK) != 0) {
-            m_reason =
-                "Xvfb is not installed (scripts/install-deps with MORVALEN_WITH_DESKTOP_X=1)";
+            m_reason = "Xvfb is not installed (scripts/bench installs it)";
             return;
         }
-        for (int display = 73; display < 99 && m_pid < 0; ++display) {
-            const std::string socket = platform::Format("/tmp/.X11-unix/X%d", display);
-            const std::string lock = platform::Format("/tmp/.X%d-lock", display);
-            if (std::filesystem::exists(socket) || std::filesystem::exists(lock))
-                continue;
-            const std::string name = platform::Format(":%d", display);
-            std::vector<std::string> argv = {"/usr/bin/Xvfb", name, "-nolisten",   "tcp",
-                                             "-screen",       "0",  "1280x1024x24"};
-            std::vector<char*> args;
-            for (std::string& arg : argv)
-                args.push_back(arg.data());
-            args.push_back(nullptr);
-            posix_spawn_file_actions_t actions;
-            ::posix_spawn_file_actions_init(&actions);
-            ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-            ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-            pid_t pid = -1;
-            const int error = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-            ::posix_spawn_file_actions_destroy(&actions);
-            if (error != 0)
-                break;
-            for (int wait = 0; wait < 100 && !std::filesystem::exists(socket); ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (!std::filesystem::exists(socket)) {
-                ::kill(pid, SIGTERM);
-                ::waitpid(pid, nullptr, 0);
-                continue;
-            }
-            m_pid = pid;
-            m_display = name;
+        // The server picks a free display itself and tells its number through
+        // the descriptor once it takes connections: no guessing at free
+        // numbers, no race with another server taking one.
+        int told[2];
+        if (::pipe2(told, O_CLOEXEC) != 0) {
+            m_reason = "no pipe for Xvfb to tell its display";
+            return;
         }
-        if (m_pid < 0)
-            m_reason = "Xvfb did not start";
+        const pid_t pid = StartChild({"/usr/bin/Xvfb", "-displayfd", std::to_string(told[1]),
+                                      "-nolisten", "tcp", "-screen", "0", "1280x1024x24"},
+                                     {.inherited = told[1]});
+        ::close(told[1]);
+        const std::string number = ReadLine(told[0], std::chrono::seconds(10));
+        ::close(told[0]);
+        if (pid > 0 && !number.empty() &&
+            number.find_first_not_of("0123456789") == std::string::npos) {
+            m_pid = pid;
+            m_display = ":" + number;
+            return;
+        }
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+        m_reason = "Xvfb did not start";
     }
     ~CXServer() {
         if (m_pid > 0) {
@@ -454,31 +463,6 @@ CXServer& TheXServer() {
     return server;
 }
 
-// Sets an environment variable while it lives.
-class CEnvironment {
-  public:
-    CEnvironment(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_had = true;
-            m_old = old;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~CEnvironment() {
-        if (m_had)
-            ::setenv(m_name, m_old.c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    CEnvironment(const CEnvironment&) = delete;
-    CEnvironment& operator=(const CEnvironment&) = delete;
-
-  private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_old;
-};
-
 enum class Screen { Offscreen, OffscreenManyFonts, XServer };
 
 void StartProgramWith(benchmark::State& state, std::vector<std::string> program, Screen screen) {
@@ -494,25 +478,19 @@ void StartProgramWith(benchmark::State& state, std::vector<std::string> program,
     }
     // Fontconfig dates the caches it writes by SOURCE_DATE_EPOCH when it is set
     // (as it is for the generator's runs): they would never be up to date.
-    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-    const std::string savedEpoch = epoch ? epoch : "";
-    ::unsetenv("SOURCE_DATE_EPOCH");
-    std::optional<CEnvironment> fonts;
-    std::optional<CEnvironment> platformName;
-    std::optional<CEnvironment> display;
+    CChildEnvironment environment;
+    environment.Remove("SOURCE_DATE_EPOCH");
     if (extraFonts)
-        fonts.emplace("FONTCONFIG_FILE", config);
-    if (screen == Screen::XServer) {
-        platformName.emplace("QT_QPA_PLATFORM", "xcb");
-        display.emplace("DISPLAY", TheXServer().Display());
-    }
+        environment.Set("FONTCONFIG_FILE", config);
+    if (screen == Screen::XServer)
+        environment.Set("QT_QPA_PLATFORM", "xcb").Set("DISPLAY", TheXServer().Display());
     // Once before timing: fontconfig caches the extra fonts on the first start.
-    RunChild(program);
+    RunChild(program, "", &environment);
     for (auto _ : state) {
         double quickest = -1;
         for (int i = 0; i < kStartsPerIteration; ++i) {
             const Clock::time_point start = Clock::now();
-            if (!RunChild(program).ok) {
+            if (!RunChild(program, "", &environment).ok) {
                 state.SkipWithError(("cannot run " + program[0]).c_str());
                 break;
             }
@@ -521,8 +499,6 @@ void StartProgramWith(benchmark::State& state, std::vector<std::string> program,
         }
         state.SetIterationTime(std::max(quickest, 0.0));
     }
-    if (epoch)
-        ::setenv("SOURCE_DATE_EPOCH", savedEpoch.c_str(), 1);
 }
 
 struct StartCase {
