@@ -5,7 +5,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -14,6 +13,7 @@
 #include "platform/host/Paths.h"
 #include "platform/output/Format.h"
 #include "platform/output/GeneratedFile.h"
+#include "platform/output/HelperThreads.h"
 #include "platform/output/PieceWriter.h"
 #include "platform/output/RunContext.h"
 #include "platform/output/TemporaryFiles.h"
@@ -45,8 +45,7 @@ class CDiskRun : public COutputRun {
         TellReports();
         for (FinishedFile& file : m_finished)
             DropTemporary(file.temporary);
-        for (std::thread& release : m_releases)
-            release.join();
+        m_releases.Wait();
         for (auto it = m_locks.rbegin(); it != m_locks.rend(); ++it)
             m_files.Close(*it);
     }
@@ -142,7 +141,7 @@ class CDiskRun : public COutputRun {
     bool m_refused = false;
     std::vector<FileHandle> m_locks;
     std::vector<FinishedFile> m_finished;
-    std::vector<std::thread> m_releases;
+    CHelperGroup m_releases;
 };
 
 class CDiskDelivery : public COutputDelivery {
@@ -570,13 +569,13 @@ void CDiskRun::ReleaseInBackground(FileHandle file) {
     if (!file.IsOpen())
         return;
     FileSystem& files = m_files;
+    bool started = false;
     try {
-        m_releases.emplace_back([&files, file] { files.Close(file); });
-    } catch (const std::system_error&) {
-        files.Close(file);
+        started = m_releases.Start([&files, file] { files.Close(file); });
     } catch (const std::bad_alloc&) {
-        files.Close(file);
     }
+    if (!started)
+        files.Close(file);
 }
 
 void CDiskRun::Lock(const std::vector<std::string>& directories) {

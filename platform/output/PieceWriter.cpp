@@ -1,6 +1,6 @@
 #include "platform/output/PieceWriter.h"
 
-#include <system_error>
+#include <new>
 
 namespace platform {
 
@@ -11,31 +11,31 @@ CPieceWriter::CPieceWriter(FileSystem& files, FileHandle file, std::size_t piece
 }
 
 CPieceWriter::~CPieceWriter() {
-    if (!m_thread.joinable())
+    if (!m_started)
         return;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
     }
     m_changed.notify_all();
-    m_thread.join();
+    m_helper.Wait();
 }
 
 std::unique_ptr<char[]> CPieceWriter::Write(std::unique_ptr<char[]> piece, std::size_t size) {
     // The first pieces are written here: for a small file a thread costs more
     // than it saves, and a large one soon has its thread.
-    if (!m_thread.joinable() && m_writtenHere < kWrittenHere) {
+    if (!m_started && m_writtenHere < kWrittenHere) {
         if (!m_error.Failed())
             m_error = m_files.Write(m_file, piece.get(), size);
         m_writtenHere += size;
         return piece;
     }
-    if (!m_thread.joinable() && !m_noThread) {
+    if (!m_started && !m_noThread) {
         try {
-            m_thread = std::thread([this] { Run(); });
-        } catch (const std::system_error&) {
-            m_noThread = true;
+            m_started = m_helper.Start([this] { Run(); });
+        } catch (const std::bad_alloc&) {
         }
+        m_noThread = !m_started;
     }
     if (m_noThread) {
         if (!m_error.Failed())
@@ -57,7 +57,7 @@ std::unique_ptr<char[]> CPieceWriter::Write(std::unique_ptr<char[]> piece, std::
 }
 
 Result CPieceWriter::Drain() {
-    if (!m_thread.joinable())
+    if (!m_started)
         return m_error;
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [this] { return m_queue.empty() && !m_writing; });

@@ -1,5 +1,5 @@
 #pragma once
-// Writes the pieces of one file on a thread of its own, in order, so that the
+// Writes the pieces of one file on a helper thread, in order, so that the
 // disk takes one piece while the next is being generated; the first 2 MiB are
 // written by the caller, so that a small file starts no thread.
 #include <condition_variable>
@@ -8,11 +8,11 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/host/FileSystem.h"
+#include "platform/output/HelperThreads.h"
 
 namespace platform {
 
@@ -49,7 +49,8 @@ class CPieceWriter {
     Result m_error;
     std::uint64_t m_writtenHere = 0;  // by the caller, before the thread starts
     bool m_noThread = false;          // none was to be had: the caller writes
-    std::thread m_thread;
+    bool m_started = false;           // Run is on a helper
+    CHelperGroup m_helper;
 };
 
 }  // namespace platform
