@@ -424,7 +424,7 @@ class CXServer {
         }
         const pid_t pid = StartChild({"/usr/bin/Xvfb", "-displayfd", std::to_string(told[1]),
                                       "-nolisten", "tcp", "-screen", "0", "1280x1024x24"},
-                                     {.inherited = told[1]});
+                                     {.workingDirectory = {}, .inherited = told[1]});
         ::close(told[1]);
         const std::string number = ReadLine(told[0], std::chrono::seconds(10));
         ::close(told[0]);
