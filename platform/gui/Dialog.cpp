@@ -191,15 +191,20 @@ const ControlTemplate* LabelBefore(const DialogTemplate& dialog, const ControlTe
     return left ? left : above;
 }
 
+// The name of a labelled field whose label is `label` (LabelBefore).
+QString NameFromLabel(const DialogTemplate& dialog, const ControlTemplate* label) {
+    if (label)
+        return NameOfLabel(label->text);
+    // A field alone on its page (the structures text, a page's list) is what the page is.
+    return NameOfLabel(dialog.caption);
+}
+
 }  // namespace
 
 QString AccessibleNameOf(const DialogTemplate& dialog, const ControlTemplate& control) {
     if (!NamedByLabel(control))
         return QString();
-    if (const ControlTemplate* label = LabelBefore(dialog, control))
-        return NameOfLabel(label->text);
-    // A field alone on its page (the structures text, a page's list) is what the page is.
-    return NameOfLabel(dialog.caption);
+    return NameFromLabel(dialog, LabelBefore(dialog, control));
 }
 
 namespace {
@@ -208,7 +213,10 @@ namespace {
 void NameControls(const DialogTemplate& dialog, const std::vector<QWidget*>& built) {
     for (size_t i = 0; i < built.size(); ++i) {
         const ControlTemplate& control = dialog.controls[i];
-        const QString name = AccessibleNameOf(dialog, control);
+        if (!NamedByLabel(control))
+            continue;
+        const ControlTemplate* label = LabelBefore(dialog, control);
+        const QString name = NameFromLabel(dialog, label);
         if (name.isEmpty())
             continue;
         QWidget* field = built[i];
@@ -217,7 +225,7 @@ void NameControls(const DialogTemplate& dialog, const std::vector<QWidget*>& bui
             combo->lineEdit()->setAccessibleName(name);
         // The label names the field for a screen reader too (its labelled-by
         // relation); a label without a mnemonic takes no key for it.
-        if (const ControlTemplate* label = LabelBefore(dialog, control)) {
+        if (label) {
             auto* shown =
                 qobject_cast<QLabel*>(built[static_cast<size_t>(label - dialog.controls.data())]);
             if (shown && !shown->buddy() && !shown->text().contains('&'))
