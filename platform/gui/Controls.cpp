@@ -43,21 +43,17 @@ QString ShownText(const QWidget* widget) {
     return widget->windowTitle();
 }
 
-// What the control shows now, compared as it is (nothing turned back).
-QString CurrentText(const QWidget* widget) {
-    return ShownText(widget);
-}
-
 // Remembers the bytes a control was given with what it shows for them: as
-// long as it shows that, they are its text, whatever the encoding could hold.
+// long as it shows that (compared as it is, nothing turned back), they are its
+// text, whatever the encoding could hold.
 void Hold(QWidget* widget, const std::string& bytes) {
     widget->setProperty(kHeldBytes, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    widget->setProperty(kHeldText, CurrentText(widget));
+    widget->setProperty(kHeldText, ShownText(widget));
 }
 
 bool Held(const QWidget* widget, std::string& bytes) {
     const QVariant held = widget->property(kHeldBytes);
-    if (!held.isValid() || widget->property(kHeldText).toString() != CurrentText(widget))
+    if (!held.isValid() || widget->property(kHeldText).toString() != ShownText(widget))
         return false;
     const QByteArray data = held.toByteArray();
     bytes.assign(data.constData(), static_cast<size_t>(data.size()));
