@@ -111,8 +111,9 @@ std::vector<QKeySequence> RunShortcuts() {
 void CPropertySheetVK::AddRunShortcuts() {
     // Keys that press Run from any page, while the button itself stays out of
     // the Tab order and is not the default one (Enter in a field does nothing).
-    for (const QKeySequence& keys : RunShortcuts()) {
-        auto* shortcut = new QShortcut(keys, this);
+    const std::vector<QKeySequence> keys = RunShortcuts();
+    for (const QKeySequence& key : keys) {
+        auto* shortcut = new QShortcut(key, this);
         shortcut->setContext(Qt::WindowShortcut);
         shortcut->setAutoRepeat(false);
         QObject::connect(shortcut, &QShortcut::activated, this, [this] {
@@ -121,7 +122,6 @@ void CPropertySheetVK::AddRunShortcuts() {
         });
     }
     // The keypad's Enter is the same key to a user: the tip names the two others.
-    const std::vector<QKeySequence> keys = RunShortcuts();
     m_pRunButton->setToolTip(QString("Run (%1 or %2)")
                                  .arg(keys[0].toString(QKeySequence::NativeText),
                                       keys[1].toString(QKeySequence::NativeText)));
