@@ -25,7 +25,8 @@ CMorvalenApp theApp;
 
 namespace {
 
-constexpr const char* kUsageLine = "usage: morvalen [PROJECT.pid | --help | --version]\n";
+constexpr const char* kUsageLine =
+    "usage: morvalen [QT-OPTIONS] [PROJECT.pid | --help | --version]\n";
 
 constexpr const char* kHelp =
     "Usage: morvalen [QT-OPTIONS] [PROJECT.pid]\n"
@@ -93,6 +94,7 @@ void InstallMessageBoxErrorSink() {
 
 bool CMorvalenApp::ParseCommandLine(int argc, char** argv, int& exitCode) {
     m_toolkitArguments.clear();
+    m_displayOptions = {};
     // The toolkit's options first; what follows is the program's own.
     int next = 1;
     while (next < argc) {
@@ -100,27 +102,34 @@ bool CMorvalenApp::ParseCommandLine(int argc, char** argv, int& exitCode) {
         const std::string_view name = ToolkitOptionName(argument);
         const bool inlineValue = argument.find('=') != std::string_view::npos;
         if (Lists(kToolkitOptionsWithValue, name)) {
+            std::string_view value;
             // The toolkit reads "=VALUE" of its style options only: the others
             // are handed over as an option and its value.
             if (inlineValue) {
+                const std::size_t equals = argument.find('=');
+                value = argument.substr(equals + 1);
                 if (name == "style" || name == "stylesheet") {
                     m_toolkitArguments.emplace_back(argument);
                 } else {
-                    const std::size_t equals = argument.find('=');
                     m_toolkitArguments.emplace_back(argument.substr(0, equals));
-                    m_toolkitArguments.emplace_back(argument.substr(equals + 1));
+                    m_toolkitArguments.emplace_back(value);
                 }
                 next += 1;
-                continue;
+            } else {
+                if (next + 1 >= argc) {
+                    std::fputs(kUsageLine, stderr);
+                    exitCode = 2;
+                    return false;
+                }
+                value = argv[next + 1];
+                m_toolkitArguments.emplace_back(argument);
+                m_toolkitArguments.emplace_back(value);
+                next += 2;
             }
-            if (next + 1 >= argc) {
-                std::fputs(kUsageLine, stderr);
-                exitCode = 2;
-                return false;
-            }
-            m_toolkitArguments.emplace_back(argument);
-            m_toolkitArguments.emplace_back(argv[next + 1]);
-            next += 2;
+            if (name == "platform")
+                m_displayOptions.platform = true;
+            else if (name == "display")
+                m_displayOptions.display = std::string(value);
         } else if (Lists(kToolkitFlags, name) && (!inlineValue || name == "qmljsdebugger")) {
             m_toolkitArguments.emplace_back(argument);
             next += 1;

@@ -22,6 +22,8 @@ class CMorvalenApp : public gui::CWinApp {
     bool ParseCommandLine(int argc, char** argv, int& exitCode);
     // The toolkit's options that ParseCommandLine found, in their order, for the toolkit.
     std::vector<std::string> m_toolkitArguments;
+    // What those options chose of where windows go, for the check before the toolkit starts.
+    gui::DisplayOptions m_displayOptions;
     // File > Open, with the command line's project file as the dialog's answer.
     void OpenStartProject();
     std::string m_strStartProject;

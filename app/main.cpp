@@ -11,5 +11,6 @@ int main(int argc, char** argv) {
     for (std::string& argument : theApp.m_toolkitArguments)
         toolkit.push_back(argument.data());
     toolkit.push_back(nullptr);
-    return gui::RunApplication(static_cast<int>(toolkit.size()) - 1, toolkit.data(), theApp);
+    return gui::RunApplication(static_cast<int>(toolkit.size()) - 1, toolkit.data(), theApp,
+                               theApp.m_displayOptions);
 }

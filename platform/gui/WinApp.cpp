@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 #include "platform/gui/DialogUnits.h"
 #include "platform/gui/Resources.h"
@@ -116,25 +115,14 @@ void InstallLocalSocketProbe(LocalSocketProbe probe) {
     InstalledProbe() = probe;
 }
 
-std::string MissingDisplayReason() {
-    return MissingDisplayReason(0, nullptr);
-}
-
-std::string MissingDisplayReason(int argc, char** argv) {
-    // The toolkit's -platform and -display outweigh the environment.
-    std::string display = Set("DISPLAY") ? std::getenv("DISPLAY") : "";
-    bool displayOption = false;
-    for (int i = 1; i + 1 < argc; ++i) {
-        std::string_view option = argv[i];
-        if (option.rfind("--", 0) == 0)
-            option.remove_prefix(1);
-        if (option == "-platform")
-            return "";
-        if (option == "-display") {
-            display = argv[i + 1];
-            displayOption = true;
-        }
-    }
+std::string MissingDisplayReason(const DisplayOptions& options) {
+    // The command line's -platform and -display outweigh the environment.
+    if (options.platform)
+        return "";
+    const bool displayOption = options.display.has_value();
+    const std::string display = displayOption    ? *options.display
+                                : Set("DISPLAY") ? std::string(std::getenv("DISPLAY"))
+                                                 : std::string();
     // A chosen platform plugin (offscreen, vnc, ...) needs no display.
     if (Set("QT_QPA_PLATFORM") || (Set("WAYLAND_DISPLAY") && !displayOption))
         return "";
@@ -147,8 +135,8 @@ std::string MissingDisplayReason(int argc, char** argv) {
     return "";
 }
 
-int RunApplication(int argc, char** argv, CWinApp& app) {
-    const std::string missing = MissingDisplayReason(argc, argv);
+int RunApplication(int argc, char** argv, CWinApp& app, const DisplayOptions& options) {
+    const std::string missing = MissingDisplayReason(options);
     if (!missing.empty()) {
         std::fprintf(stderr,
                      "morvalen: cannot open a window (%s); "

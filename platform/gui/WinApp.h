@@ -1,6 +1,7 @@
 #pragma once
 // The application object: one instance in static storage, started by
 // RunApplication, which hands over to InitInstance.
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -45,13 +46,22 @@ using LocalSocketProbe = bool (*)(const std::string& path, bool abstractName);
 // when it does not.
 void InstallLocalSocketProbe(LocalSocketProbe probe);
 
-// Why no window can be shown here, or "" when a display is available.
-std::string MissingDisplayReason();
-// The same for a toolkit command line, whose -platform and -display count.
-std::string MissingDisplayReason(int argc, char** argv);
+// What the toolkit's command line chose of where windows go.
+struct DisplayOptions {
+    // -platform NAME: the plugin named needs no display of ours.
+    bool platform = false;
+    // The last -display given.
+    std::optional<std::string> display;
+    bool operator==(const DisplayOptions&) const = default;
+};
+
+// Why no window can be shown here, or "" when a display is available; what
+// the command line chose outweighs the environment.
+std::string MissingDisplayReason(const DisplayOptions& options = {});
 
 // Starts the toolkit, with the toolkit's own options in argv, and the
-// application object; gives the exit status.
-int RunApplication(int argc, char** argv, CWinApp& app);
+// application object; gives the exit status. options is what argv chose, as
+// the caller found it there.
+int RunApplication(int argc, char** argv, CWinApp& app, const DisplayOptions& options = {});
 
 }  // namespace gui

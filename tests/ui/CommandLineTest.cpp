@@ -73,7 +73,7 @@ TEST(CommandLine, AnythingElseGetsOneUsageLineAndStatusTwo) {
         const auto result = RunProgram(argv, kNoDisplay);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "usage: morvalen [PROJECT.pid | --help | --version]\n");
+        EXPECT_EQ(result.err, "usage: morvalen [QT-OPTIONS] [PROJECT.pid | --help | --version]\n");
     }
 }
 

@@ -297,22 +297,32 @@ TEST(DesktopHabits, TheToolkitsOptionsComeBeforeTheProgramsOwn) {
         std::vector<std::string> arguments;
         std::vector<std::string> toolkit;
         std::string project;
+        gui::DisplayOptions display;  // what the check for a display is told
     };
     const Case cases[] = {
-        {{"-style", "fusion"}, {"-style", "fusion"}, ""},
-        {{"-style=fusion", "-reverse", "Chat.pid"}, {"-style=fusion", "-reverse"}, "Chat.pid"},
+        {{"-style", "fusion"}, {"-style", "fusion"}, "", {}},
+        {{"-style=fusion", "-reverse", "Chat.pid"}, {"-style=fusion", "-reverse"}, "Chat.pid", {}},
         {{"--platform", "xcb", "-display", ":5", "--", "-dash.pid"},
          {"--platform", "xcb", "-display", ":5"},
-         "-dash.pid"},
+         "-dash.pid",
+         {true, ":5"}},
         {{"-qwindowgeometry", "640x480+10+10", "-qwindowtitle", "T", "-session", "s1"},
          {"-qwindowgeometry", "640x480+10+10", "-qwindowtitle", "T", "-session", "s1"},
-         ""},
+         "",
+         {}},
         {{"-stylesheet", "a.qss", "-platformtheme", "gtk3", "-widgetcount"},
          {"-stylesheet", "a.qss", "-platformtheme", "gtk3", "-widgetcount"},
-         ""},
+         "",
+         {}},
         {{"-platform=offscreen", "--display=:5", "Chat.pid"},
          {"-platform", "offscreen", "--display", ":5"},
-         "Chat.pid"},
+         "Chat.pid",
+         {true, ":5"}},
+        // Values that read like options are values; the last display counts.
+        {{"-qwindowtitle", "-platform", "-display", ":5", "--display", "-display"},
+         {"-qwindowtitle", "-platform", "-display", ":5", "--display", "-display"},
+         "",
+         {false, "-display"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -324,9 +334,12 @@ TEST(DesktopHabits, TheToolkitsOptionsComeBeforeTheProgramsOwn) {
         EXPECT_TRUE(theApp.ParseCommandLine(static_cast<int>(argv.size()), argv.data(), exitCode));
         EXPECT_EQ(theApp.m_toolkitArguments, c.toolkit);
         EXPECT_EQ(theApp.m_strStartProject, c.project);
+        EXPECT_EQ(theApp.m_displayOptions.platform, c.display.platform);
+        EXPECT_EQ(theApp.m_displayOptions.display, c.display.display);
     }
     theApp.m_strStartProject.clear();
     theApp.m_toolkitArguments.clear();
+    theApp.m_displayOptions = {};
 
     // Before --version and --help too, which still need no display.
     const auto version =
