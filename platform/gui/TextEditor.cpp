@@ -26,10 +26,6 @@ constexpr int kFillMilliseconds = 8;
 // Lines looked for between two looks at the clock.
 constexpr size_t kFillBytes = size_t{256} << 10;
 
-bool IsWordCharacter(QChar c) {
-    return c.isLetterOrNumber() || c == QChar('_');
-}
-
 // The lines of a text given to the box as the toolkit gives it: CR LF, CR,
 // LF and the paragraph separator each end one.
 std::vector<QString> SplitLines(const QString& text) {
@@ -59,7 +55,7 @@ CTextEditor::CTextEditor(QWidget* parent) : CTextViewer(parent) {
 
 void CTextEditor::Reset(std::string_view text, TextEncoding encoding) {
     m_fillTimer.stop();
-    Clear();
+    CTextViewer::Clear();
     SetEncoding(encoding);
     m_runs.clear();
     m_runStarts.clear();
@@ -81,6 +77,29 @@ void CTextEditor::Reset(std::string_view text, TextEncoding encoding) {
 void CTextEditor::SetText(std::string_view text, TextEncoding encoding) {
     Reset(text, encoding);
     FinishFilling();
+}
+
+void CTextEditor::SetText(std::string_view text) {
+    SetText(text, Encoding());
+}
+
+void CTextEditor::Clear() {
+    SetText({}, Encoding());
+}
+
+void CTextEditor::AppendLine(std::string_view line) {
+    FinishFilling();
+    const int last = LineCount() - 1;
+    const Position end{last, CachedLength(last)};
+    QString shown = Decode(line, Encoding());
+    shown.replace(QChar('\r'), QChar(kLoneCr));
+    if (end != Position{})
+        shown.prepend(QChar('\n'));
+    // An edit like the user's, that Undo takes back; the selection stays.
+    const Position anchor = m_anchor;
+    const Position cursor = m_cursor;
+    Replace(end, end, shown, false);
+    SetSelection(anchor, cursor);
 }
 
 void CTextEditor::Fill(std::string_view text, TextEncoding encoding) {
@@ -127,14 +146,14 @@ void CTextEditor::FillSome() {
                 last = true;
                 break;
             }
-            AppendLine(m_source.substr(m_filled, end + 1 - m_filled));
+            CTextViewer::AppendLine(m_source.substr(m_filled, end + 1 - m_filled));
             m_filled = end + 1;
         }
     } while (!last && m_filled < m_source.size() && clock.elapsed() < kFillMilliseconds);
     if (last || m_filled == m_source.size()) {
         // Empty when the text ends with a line end.
         if (!m_bLastLineIn)
-            AppendLine(m_source.substr(m_filled));
+            CTextViewer::AppendLine(m_source.substr(m_filled));
         m_bSourceEnded = true;
         m_source = {};
         m_filled = 0;
@@ -244,11 +263,8 @@ int CTextEditor::ShownLength(int index) const {
     const std::uint32_t line = Entry(index);
     if (line & kEdited)
         return static_cast<int>(m_edited[line & ~kEdited].size());
-    const std::string_view bytes = GivenLine(line);
-    if (std::all_of(bytes.begin(), bytes.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return static_cast<int>(bytes.size());
-    return static_cast<int>(GivenShown(line).size());
+    // A lone CR shows as one character too.
+    return static_cast<int>(DecodedLength(GivenLine(line), Encoding()));
 }
 
 QString CTextEditor::ShownPart(int index, int from, int count) const {
@@ -257,14 +273,7 @@ QString CTextEditor::ShownPart(int index, int from, int count) const {
     const std::uint32_t line = Entry(index);
     if (line & kEdited)
         return m_edited[line & ~kEdited].mid(from, count);
-    const std::string_view bytes = GivenLine(line);
-    const size_t end = std::min(bytes.size(), static_cast<size_t>(from) + count);
-    if (Encoding() != TextEncoding::Windows1252 &&
-        !std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return GivenShown(line).mid(from, count);
-    QString part =
-        Decode(bytes.substr(std::min(bytes.size(), static_cast<size_t>(from)), count), Encoding());
+    QString part = DecodePart(GivenLine(line), Encoding(), from, count, CachedLength(index));
     part.replace(QChar('\r'), QChar(kLoneCr));
     return part;
 }
@@ -314,7 +323,7 @@ bool CTextEditor::Text(std::string& bytes, char32_t* refused) {
 
 CTextViewer::Position CTextEditor::Clamped(Position position) const {
     position.line = std::clamp(position.line, 0, std::max(0, LineCount() - 1));
-    position.column = std::clamp(position.column, 0, ShownLength(position.line));
+    position.column = std::clamp(position.column, 0, CachedLength(position.line));
     return position;
 }
 
@@ -379,23 +388,49 @@ void CTextEditor::Replace(Position from, Position to, const QString& text, bool 
             return;
         }
     }
-    const QString before = ShownLine(from.line).left(from.column);
-    const QString after = ShownLine(to.line).mid(to.column);
     // Only what comes in is split: the lines around it keep what they hold.
     std::vector<QString> parts = SplitLines(text);
-    parts.front().prepend(before);
-    parts.back().append(after);
+    const int count = static_cast<int>(parts.size());
+    const int cursorColumn = static_cast<int>(parts.back().size()) + (count == 1 ? from.column : 0);
+    // A line that an edit leaves whole (a line end typed at its end, whole
+    // lines taken away) stays the line it was rather than a copy, however
+    // long. A given line only at its own place: a text is unchanged where it was.
+    const auto whole = [&](int line, int at) {
+        const std::uint32_t entry = Entry(line);
+        return (entry & kEdited) || static_cast<int>(entry) == at ? entry : kNone;
+    };
+    const bool frontWhole = !typing && parts.front().isEmpty() &&
+                            from.column == CachedLength(from.line) &&
+                            (count > 1 || to.column == CachedLength(to.line));
+    const std::uint32_t front = frontWhole ? whole(from.line, from.line) : kNone;
+    const bool backWhole = !typing && front == kNone && parts.back().isEmpty() && to.column == 0 &&
+                           (count > 1 || from.column == 0);
+    const std::uint32_t back = backWhole ? whole(to.line, from.line + count - 1) : kNone;
+    if (front == kNone)
+        parts.front().prepend(ShownLine(from.line).left(from.column));
+    if (back == kNone)
+        parts.back().append(ShownLine(to.line).mid(to.column));
     Change change;
     change.first = from.line;
     change.anchorBefore = m_anchor;
     change.cursorBefore = m_cursor;
-    for (const QString& part : parts) {
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t kept = i == 0 && front != kNone ? front : i == count - 1 ? back : kNone;
+        if (kept != kNone) {
+            change.inserted.push_back({kept, 1});
+            continue;
+        }
         change.inserted.push_back({kEdited | static_cast<std::uint32_t>(m_edited.size()), 1});
-        m_edited.push_back(part);
+        m_edited.push_back(std::move(parts[static_cast<size_t>(i)]));
     }
-    change.cursorAfter = Position{from.line + static_cast<int>(parts.size()) - 1,
-                                  static_cast<int>(parts.back().size() - after.size())};
+    change.cursorAfter = Position{from.line + count - 1, cursorColumn};
     change.removed = Splice(change.first, to.line - from.line + 1, change.inserted);
+    // Noted as a copy of it would have been.
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t entry = change.inserted[static_cast<size_t>(i)].first;
+        if (!(entry & kEdited))
+            NoteLineLength(from.line + i, static_cast<size_t>(CachedLength(from.line + i)));
+    }
     m_changes.resize(m_done);
     m_changes.push_back(std::move(change));
     m_done = m_changes.size();
@@ -440,29 +475,46 @@ void CTextEditor::Redo() {
     EnsureVisible(m_cursor);
 }
 
+void CTextEditor::Command(QKeySequence::StandardKey command) {
+    const Position from = SelectionStart();
+    const Position to = SelectionEnd();
+    switch (command) {
+        case QKeySequence::Undo:
+            return Undo();
+        case QKeySequence::Redo:
+            return Redo();
+        case QKeySequence::SelectAll:
+            return SelectAll();
+        case QKeySequence::Paste:
+            return Replace(from, to, QGuiApplication::clipboard()->text(), false);
+        default:
+            break;
+    }
+    // Cut, Copy and Delete want a selection.
+    if (from == to)
+        return;
+    if (command == QKeySequence::Cut || command == QKeySequence::Copy)
+        QGuiApplication::clipboard()->setText(SelectedText());
+    if (command == QKeySequence::Cut || command == QKeySequence::Delete)
+        Replace(from, to, QString(), false);
+}
+
 void CTextEditor::contextMenuEvent(QContextMenuEvent* event) {
     const bool selected = m_anchor != m_cursor;
-    const auto cut = [this] {
-        QGuiApplication::clipboard()->setText(SelectedText());
-        Replace(SelectionStart(), SelectionEnd(), QString(), false);
-    };
-    const auto paste = [this] {
-        Replace(SelectionStart(), SelectionEnd(), QGuiApplication::clipboard()->text(), false);
-    };
-    const auto erase = [this] { Replace(SelectionStart(), SelectionEnd(), QString(), false); };
-    const auto copy = [this] { QGuiApplication::clipboard()->setText(SelectedText()); };
     QMenu menu(this);
-    menu.addAction(QStringLiteral("&Undo"), this, [this] { Undo(); })->setEnabled(m_done > 0);
-    menu.addAction(QStringLiteral("&Redo"), this, [this] { Redo(); })
-        ->setEnabled(m_done < m_changes.size());
+    const auto add = [&](const QString& name, QKeySequence::StandardKey command, bool enabled) {
+        menu.addAction(name, this, [this, command] { Command(command); })->setEnabled(enabled);
+    };
+    add(QStringLiteral("&Undo"), QKeySequence::Undo, m_done > 0);
+    add(QStringLiteral("&Redo"), QKeySequence::Redo, m_done < m_changes.size());
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Cu&t"), this, cut)->setEnabled(selected);
-    menu.addAction(QStringLiteral("&Copy"), this, copy)->setEnabled(selected);
-    menu.addAction(QStringLiteral("&Paste"), this, paste)
-        ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
-    menu.addAction(QStringLiteral("Delete"), this, erase)->setEnabled(selected);
+    add(QStringLiteral("Cu&t"), QKeySequence::Cut, selected);
+    add(QStringLiteral("&Copy"), QKeySequence::Copy, selected);
+    add(QStringLiteral("&Paste"), QKeySequence::Paste,
+        !QGuiApplication::clipboard()->text().isEmpty());
+    add(QStringLiteral("Delete"), QKeySequence::Delete, selected);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Select &All"), this, [this] { SelectAll(); });
+    add(QStringLiteral("Select &All"), QKeySequence::SelectAll, true);
     menu.exec(event->globalPos());
 }
 
@@ -501,11 +553,10 @@ void CTextEditor::focusOutEvent(QFocusEvent* event) {
 }
 
 CTextViewer::Position CTextEditor::NextChar(Position position) const {
-    const QString line = ShownLine(position.line);
-    if (position.column < line.size()) {
-        const bool pair = line[position.column].isHighSurrogate() &&
-                          position.column + 1 < line.size() &&
-                          line[position.column + 1].isLowSurrogate();
+    // Only the characters beside the caret: a line may be megabytes long.
+    if (position.column < CachedLength(position.line)) {
+        const QString next = ShownPart(position.line, position.column, 2);
+        const bool pair = next.size() == 2 && next[0].isHighSurrogate() && next[1].isLowSurrogate();
         position.column += pair ? 2 : 1;
     } else if (position.line + 1 < LineCount()) {
         position = Position{position.line + 1, 0};
@@ -515,12 +566,13 @@ CTextViewer::Position CTextEditor::NextChar(Position position) const {
 
 CTextViewer::Position CTextEditor::PreviousChar(Position position) const {
     if (position.column > 0) {
-        const QString line = ShownLine(position.line);
-        const bool pair = position.column >= 2 && line[position.column - 1].isLowSurrogate() &&
-                          line[position.column - 2].isHighSurrogate();
+        const QString before =
+            position.column >= 2 ? ShownPart(position.line, position.column - 2, 2) : QString();
+        const bool pair =
+            before.size() == 2 && before[1].isLowSurrogate() && before[0].isHighSurrogate();
         position.column -= pair ? 2 : 1;
     } else if (position.line > 0) {
-        position = Position{position.line - 1, ShownLength(position.line - 1)};
+        position = Position{position.line - 1, CachedLength(position.line - 1)};
     }
     return position;
 }
@@ -601,7 +653,7 @@ bool CTextEditor::HandleKey(QKeyEvent* event, bool perform) {
         const bool vertical = move.what == kNextLine || move.what == kPreviousLine ||
                               move.what == kNextPage || move.what == kPreviousPage;
         if (vertical && m_goalX < 0)
-            m_goalX = ColumnX(ShownLine(m_cursor.line), m_cursor.column);
+            m_goalX = PositionX(m_cursor);
         const int page = VisibleLineCount();
         switch (move.what) {
             case kNextChar:
@@ -620,7 +672,7 @@ bool CTextEditor::HandleKey(QKeyEvent* event, bool perform) {
                 to.column = 0;
                 break;
             case kLineEnd:
-                to.column = ShownLength(to.line);
+                to.column = CachedLength(to.line);
                 break;
             case kNextLine:
                 to.line += 1;
@@ -641,14 +693,14 @@ bool CTextEditor::HandleKey(QKeyEvent* event, bool perform) {
                 break;
             case kEnd:
                 to.line = LineCount() - 1;
-                to.column = ShownLength(to.line);
+                to.column = CachedLength(to.line);
                 break;
         }
         if (vertical) {
             if (to.line < 0 || to.line >= LineCount()) {
                 // Past the first or last line: to its start or end.
                 to = to.line < 0 ? Position{}
-                                 : Position{LineCount() - 1, ShownLength(LineCount() - 1)};
+                                 : Position{LineCount() - 1, CachedLength(LineCount() - 1)};
             } else {
                 to.column = ColumnAt(ShownLine(to.line), m_goalX);
             }
@@ -659,24 +711,13 @@ bool CTextEditor::HandleKey(QKeyEvent* event, bool perform) {
     const Position from = SelectionStart();
     const Position to = SelectionEnd();
     const bool selected = from != to;
-    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
-        event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy) ||
-        event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste)) {
-        if (!perform)
-            return true;
-        if (event->matches(QKeySequence::Undo))
-            Undo();
-        else if (event->matches(QKeySequence::Redo))
-            Redo();
-        else if (event->matches(QKeySequence::SelectAll))
-            SelectAll();
-        else if (event->matches(QKeySequence::Paste))
-            Replace(from, to, QGuiApplication::clipboard()->text(), false);
-        else if (selected) {
-            QGuiApplication::clipboard()->setText(SelectedText());
-            if (event->matches(QKeySequence::Cut))
-                Replace(from, to, QString(), false);
-        }
+    for (const QKeySequence::StandardKey command :
+         {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll, QKeySequence::Copy,
+          QKeySequence::Cut, QKeySequence::Paste}) {
+        if (!event->matches(command))
+            continue;
+        if (perform)
+            Command(command);
         return true;
     }
     const Qt::KeyboardModifiers modifiers =

@@ -7,6 +7,7 @@
 // Lines end at "\n" or "\r\n"; a lone "\r" shows as "\u240D" and goes back as
 // "\r".
 #include <QBasicTimer>
+#include <QKeySequence>
 #include <QString>
 #include <cstdint>
 #include <string>
@@ -23,6 +24,12 @@ class CTextEditor : public CTextViewer {
 
     // Shows a copy of text, taken at once.
     void SetText(std::string_view text, TextEncoding encoding);
+    // The viewer's, for a box reached as a viewer: in the box's encoding; one
+    // more line after the last, or in place of an empty box's one empty line,
+    // as a change that Undo takes back.
+    void SetText(std::string_view text) override;
+    void Clear() override;
+    void AppendLine(std::string_view line) override;
     // Shows text, taken a part at a time between the user's input; text must
     // stay as it is until the box is filled (FinishFilling, Text).
     void Fill(std::string_view text, TextEncoding encoding);
@@ -57,13 +64,13 @@ class CTextEditor : public CTextViewer {
     QString ShownPart(int index, int from, int count) const override;
 
   private:
-    // The viewer's way in: lines here come from Fill and SetText only.
-    using CTextViewer::AppendLine;
-    using CTextViewer::Clear;
+    // The encoding is given with the text.
     using CTextViewer::SetEncoding;
 
     // A line is a line of the text given or, with this bit, one of m_edited.
     static constexpr std::uint32_t kEdited = 0x80000000u;
+    // No line: an edited one past any there can be.
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     // Lines in the order shown: given lines first, first + 1 and on, or the
     // one edited line first.
     struct Run {
@@ -101,6 +108,8 @@ class CTextEditor : public CTextViewer {
     Position NextWord(Position position) const;
     Position PreviousWord(Position position) const;
     bool HandleKey(QKeyEvent* event, bool perform);
+    // Undo, Redo, Select All and the clipboard's commands, from a key or the menu.
+    void Command(QKeySequence::StandardKey command);
     void RestartBlink();
 
     std::string_view m_source;

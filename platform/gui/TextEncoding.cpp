@@ -4,7 +4,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace gui {
 
@@ -116,10 +118,26 @@ const char* EncodingName(TextEncoding encoding) {
     return encoding == TextEncoding::Utf8 ? "UTF-8" : "Windows-1252";
 }
 
+bool IsAscii(std::string_view bytes) {
+    // Eight bytes at a time: a long line is looked at on every key.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if (word & kHighBits)
+            return false;
+    }
+    for (; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 QString Decode(std::string_view bytes, TextEncoding encoding) {
     // Plain ASCII, the common case, reads the same in both.
-    if (std::all_of(bytes.begin(), bytes.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (IsAscii(bytes))
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
@@ -142,6 +160,56 @@ QString Decode(std::string_view bytes, TextEncoding encoding) {
         i += length;
     }
     return text;
+}
+
+qsizetype DecodedLength(std::string_view bytes, TextEncoding encoding) {
+    if (encoding == TextEncoding::Windows1252 || IsAscii(bytes))
+        return static_cast<qsizetype>(bytes.size());
+    qsizetype units = 0;
+    char32_t code;
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t length = Utf8Sequence(bytes, i, code);
+        // A byte that is not UTF-8 is one U+FFFD; past the basic plane, two units.
+        units += length == 4 ? 2 : 1;
+        i += std::max<size_t>(length, 1);
+    }
+    return units;
+}
+
+QString DecodePart(std::string_view bytes, TextEncoding encoding, qsizetype from, qsizetype count,
+                   qsizetype units) {
+    if (from < 0)
+        from = 0;
+    const size_t start = std::min(bytes.size(), static_cast<size_t>(from));
+    const size_t end =
+        count < 0 ? bytes.size() : std::min(bytes.size(), start + static_cast<size_t>(count));
+    // Where each byte up to the part's end is a character, the part is decoded alone.
+    if (encoding == TextEncoding::Windows1252 || units == static_cast<qsizetype>(bytes.size()) ||
+        IsAscii(bytes.substr(0, end)))
+        return Decode(bytes.substr(start, end - start), encoding);
+    QString part;
+    qsizetype unit = 0;
+    char32_t code;
+    for (size_t i = 0; i < bytes.size() && (count < 0 || unit < from + count);) {
+        size_t length = Utf8Sequence(bytes, i, code);
+        if (length == 0) {
+            code = QChar::ReplacementCharacter;
+            length = 1;
+        }
+        i += length;
+        const char16_t units[2] = {
+            code < 0x10000 ? static_cast<char16_t>(code) : QChar::highSurrogate(code),
+            QChar::lowSurrogate(code)};
+        for (int k = 0; k < (code < 0x10000 ? 1 : 2); ++k, ++unit) {
+            if (unit >= from && (count < 0 || unit < from + count))
+                part += QChar(units[k]);
+        }
+    }
+    return part;
+}
+
+bool IsWordCharacter(QChar c) {
+    return c.isLetterOrNumber() || c == QChar('_');
 }
 
 namespace {

@@ -18,8 +18,20 @@ bool IsValidUtf8(std::string_view bytes);
 TextEncoding EncodingFor(std::string_view bytes);
 const char* EncodingName(TextEncoding encoding);
 
+// Plain ASCII reads the same in both encodings, a character a byte.
+bool IsAscii(std::string_view bytes);
 // Bytes that are not UTF-8 in a UTF-8 text show as U+FFFD.
 QString Decode(std::string_view bytes, TextEncoding encoding);
+// The UTF-16 units of Decode(bytes), without making the string.
+qsizetype DecodedLength(std::string_view bytes, TextEncoding encoding);
+// Decode(bytes).mid(from, count), decoding no further than the part asks;
+// units, where known, is DecodedLength(bytes): as many as the bytes, each
+// byte is a character and nothing before the part is looked at.
+QString DecodePart(std::string_view bytes, TextEncoding encoding, qsizetype from, qsizetype count,
+                   qsizetype units = -1);
+
+// What a double click selects and Ctrl+arrows skip as a word: letters, digits, '_'.
+bool IsWordCharacter(QChar c);
 // False, with the first character the encoding cannot hold, when there is one.
 bool Encode(const QString& text, TextEncoding encoding, std::string& bytes, char32_t& refused);
 // Where a character cannot be held it becomes '?'.

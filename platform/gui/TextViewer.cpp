@@ -33,6 +33,7 @@ CTextViewer::CTextViewer(QWidget* parent) : QAbstractScrollArea(parent) {
 void CTextViewer::Clear() {
     m_store.Clear();
     m_chunkStarts.clear();
+    ForgetLengths(0);
     m_widestLength = 0;
     m_widestLine = -1;
     m_widestPixels = 0;
@@ -100,29 +101,36 @@ QString CTextViewer::ShownLine(int index) const {
 }
 
 int CTextViewer::ShownLength(int index) const {
-    const std::string_view bytes = Line(index);
-    if (std::all_of(bytes.begin(), bytes.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return static_cast<int>(bytes.size());
-    return static_cast<int>(ShownLine(index).size());
+    return static_cast<int>(DecodedLength(Line(index), m_encoding));
 }
 
 QString CTextViewer::ShownPart(int index, int from, int count) const {
-    const std::string_view bytes = Line(index);
-    const size_t end = std::min(bytes.size(), static_cast<size_t>(from) + count);
-    // Where each byte up to there is a character, the part is decoded alone.
-    if (m_encoding == TextEncoding::Windows1252 ||
-        std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return Decode(bytes.substr(std::min(bytes.size(), static_cast<size_t>(from)), count),
-                      m_encoding);
-    return ShownLine(index).mid(from, count);
+    return DecodePart(Line(index), m_encoding, from, count, CachedLength(index));
+}
+
+int CTextViewer::CachedLength(int index) const {
+    if (index < 0)
+        return ShownLength(index);
+    KeptLength& kept = m_lengths[static_cast<size_t>(index) % m_lengths.size()];
+    if (kept.line != index) {
+        kept.length = ShownLength(index);
+        kept.line = index;
+    }
+    return kept.length;
+}
+
+void CTextViewer::ForgetLengths(int from) {
+    for (KeptLength& kept : m_lengths) {
+        if (kept.line >= from)
+            kept.line = -1;
+    }
 }
 
 void CTextViewer::TextChangedFrom(int line) {
     const size_t valid = static_cast<size_t>(std::max(0, line)) / kOffsetChunk + 1;
     if (m_chunkStarts.size() > valid)
         m_chunkStarts.resize(valid);
+    ForgetLengths(line);
 }
 
 long long CTextViewer::ChunkStart(int chunk) const {
@@ -186,6 +194,7 @@ void CTextViewer::SetEncoding(TextEncoding encoding) {
     m_encoding = encoding;
     m_widestPixels = -1;
     m_chunkStarts.clear();
+    ForgetLengths(0);
     Flush();
 }
 
@@ -212,8 +221,7 @@ void CTextViewer::MeasureWidest() {
         m_widestPixels = 0;
         return;
     }
-    const QString line = ShownLine(m_widestLine);
-    m_widestPixels = ColumnX(line, static_cast<int>(line.size()));
+    m_widestPixels = PositionX(Position{m_widestLine, CachedLength(m_widestLine)});
 }
 
 void CTextViewer::Flush() {
@@ -239,7 +247,7 @@ void CTextViewer::EnsureVisible(Position position) {
         lines->setValue(position.line);
     else if (position.line >= lines->value() + VisibleLineCount())
         lines->setValue(position.line - VisibleLineCount() + 1);
-    const int x = ColumnX(ShownLine(position.line), position.column);
+    const int x = PositionX(position);
     QScrollBar* columns = horizontalScrollBar();
     const int room = std::max(1, viewport()->width() - 2 * kMargin);
     if (x < columns->value())
@@ -256,9 +264,16 @@ void CTextViewer::EnsureVisible(Position position) {
     }
 }
 
+int CTextViewer::PositionX(Position position) const {
+    const int length = CachedLength(position.line);
+    // As ColumnX lays out a long line: by its length alone.
+    if (length > kLongLine)
+        return std::clamp(position.column, 0, length) * LongLineAdvance();
+    return ColumnX(ShownLine(position.line), position.column);
+}
+
 QRect CTextViewer::PositionRect(Position position) const {
-    const int x = kMargin - horizontalScrollBar()->value() +
-                  ColumnX(ShownLine(position.line), position.column);
+    const int x = kMargin - horizontalScrollBar()->value() + PositionX(position);
     const int y = kMargin + (position.line - FirstVisibleLine()) * LineHeight();
     return QRect(x, y, 1, LineHeight());
 }
@@ -276,7 +291,7 @@ void CTextViewer::paintEvent(QPaintEvent*) {
     const int firstColumn = std::max(0, horizontalScrollBar()->value() / advance - 1);
     const int columns = viewport()->width() / advance + 3;
     for (int i = FirstVisibleLine(), y = kMargin; i <= last; ++i, y += height) {
-        const int length = ShownLength(i);
+        const int length = CachedLength(i);
         const bool longLine = length > kLongLine;
         const QString line = longLine ? ShownPart(i, firstColumn, columns) : ShownLine(i);
         const auto at = [&](int column) {
@@ -385,7 +400,7 @@ void CTextViewer::mouseDoubleClickEvent(QMouseEvent* event) {
     // The word under the pointer, as the toolkit's boxes select it.
     const Position at = PositionAt(event->position().toPoint());
     const QString line = ShownLine(at.line);
-    const auto word = [&](int i) { return line[i].isLetterOrNumber() || line[i] == QChar('_'); };
+    const auto word = [&](int i) { return IsWordCharacter(line[i]); };
     int start = at.column;
     int end = at.column;
     if (end < line.size() && word(end)) {
@@ -413,7 +428,7 @@ void CTextViewer::contextMenuEvent(QContextMenuEvent* event) {
 
 void CTextViewer::SelectAll() {
     const int last = std::max(0, LineCount() - 1);
-    SetSelection(Position{}, Position{last, static_cast<int>(ShownLine(last).size())});
+    SetSelection(Position{}, Position{last, CachedLength(last)});
 }
 
 QString CTextViewer::SelectedText() const {

@@ -4,6 +4,7 @@
 // already reads and scrolls it. The lines' bytes are all it keeps, with 4
 // bytes more per line. The editable box (CTextEditor) draws the same way.
 #include <QAbstractScrollArea>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +19,13 @@ class CTextViewer : public QAbstractScrollArea {
     explicit CTextViewer(QWidget* parent);
 
     // The whole text, lines separated by "\r\n" (a last line may go without).
-    void SetText(std::string_view text);
+    // Virtual, with Clear and AppendLine: the editor keeps its lines otherwise.
+    virtual void SetText(std::string_view text);
     std::string Text() const;
 
-    void Clear();
+    virtual void Clear();
     // One more line, given without its line end.
-    void AppendLine(std::string_view line);
+    virtual void AppendLine(std::string_view line);
     // Makes the lines appended so far reachable by the scroll bars.
     void Flush();
 
@@ -97,6 +99,12 @@ class CTextViewer : public QAbstractScrollArea {
     virtual void SelectionChanged() {}
     // The characters of a shown line.
     virtual int ShownLength(int index) const;
+    // ShownLength, kept for the lines lately asked for: a caret on a long line
+    // asks at every blink and key.
+    int CachedLength(int index) const;
+    // Where a place begins in its line, from the line's start; a long line is
+    // not decoded for it.
+    int PositionX(Position position) const;
     // Characters of a shown line, without decoding it whole where that can be helped.
     virtual QString ShownPart(int index, int from, int count) const;
     // Lines from this one on may have changed.
@@ -115,6 +123,13 @@ class CTextViewer : public QAbstractScrollArea {
     static constexpr int kOffsetChunk = 1024;
     long long ChunkStart(int chunk) const;
     mutable std::vector<long long> m_chunkStarts;
+    // Lines' lengths by line modulo the size: the lines of a screen each a place.
+    struct KeptLength {
+        int line = -1;
+        int length = 0;
+    };
+    mutable std::array<KeptLength, 64> m_lengths;
+    void ForgetLengths(int from);
 
     TextEncoding m_encoding = TextEncoding::Utf8;
     size_t m_widestLength = 0;

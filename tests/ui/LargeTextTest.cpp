@@ -366,3 +366,102 @@ TEST(LargeText, AssistiveToolsReadTheViewerByItsFileAndEditTheStructures) {
     edit->editableTextInterface()->insertText(0, "struct");
     EXPECT_EQ(edit->textInterface()->characterCount(), 19);
 }
+
+TEST(LargeText, PartsAndLengthsOfADecodedLineAreThoseOfTheWholeDecoding) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        gui::TextEncoding encoding;
+    };
+    const Case cases[] = {
+        {"ASCII", "struct A;", gui::TextEncoding::Utf8},
+        {"two, three and four bytes", "a\xC3\xA9z\xE2\x82\xAC\xF0\x9F\x98\x80q",
+         gui::TextEncoding::Utf8},
+        {"ASCII past eight bytes, then more", "abcdefghijk\xF0\x9F\x98\x80\xC3\xA9",
+         gui::TextEncoding::Utf8},
+        {"bytes that are not UTF-8", "a\xFF\xC3\xE2\x82z\xF0\x9F\x98", gui::TextEncoding::Utf8},
+        {"an overlong form and a surrogate", "\xC0\xAF\xED\xA0\x80x", gui::TextEncoding::Utf8},
+        {"Windows-1252", "caf\xE9 \x80\x81\x9D", gui::TextEncoding::Windows1252},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString whole = gui::Decode(c.bytes, c.encoding);
+        EXPECT_EQ(gui::DecodedLength(c.bytes, c.encoding), whole.size());
+        for (int from = 0; from <= whole.size() + 1; ++from) {
+            for (int count = 0; count <= whole.size() + 1 - from; ++count)
+                ASSERT_EQ(gui::DecodePart(c.bytes, c.encoding, from, count), whole.mid(from, count))
+                    << "from " << from << ", count " << count;
+        }
+    }
+}
+
+TEST(LargeText, TheCaretOnALongLineOfManyBytesAsCharactersGoesWhereTheLineShowsThem) {
+    // Characters of two, three and four bytes far into lines too long to lay out.
+    std::string line = std::string(300000, 'a');
+    for (int i = 0; i < 2000; ++i)
+        line += "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";
+    const std::string bad = std::string(100000, 'b') + "\xFF\xFE" + std::string(9000, 'c');
+    ProgramSession session;
+    gui::CTextEditor* box =
+        ShowStructures(session, "x\r\n" + line + "\r\n" + bad, gui::TextEncoding::Utf8);
+    box->FinishFilling();
+    Pump();
+    box->setFocus();
+    const auto check = [&](int index) {
+        SCOPED_TRACE(index);
+        const QString shown = box->ShownLine(index);
+        box->SetSelection(Position{index, 0}, Position{index, 0});
+        QTest::keyClick(box, Qt::Key_End);
+        EXPECT_EQ(box->Cursor(), (Position{index, static_cast<int>(shown.size())}));
+        // Right and Left step over a character outside the basic plane whole.
+        for (const int column : {300000, 300001, 300002, 300004, 309997, 100000, 100001, 100002}) {
+            if (column >= shown.size())
+                continue;
+            const Position place{index, column};
+            box->SetSelection(place, place);
+            QTest::keyClick(box, Qt::Key_Right);
+            const int step = shown[column].isHighSurrogate() ? 2 : 1;
+            EXPECT_EQ(box->Cursor(), (Position{index, column + step})) << column;
+            QTest::keyClick(box, Qt::Key_Left);
+            EXPECT_EQ(box->Cursor(), place);
+            const QRect caret = box->PositionRect(place);
+            EXPECT_TRUE(box->viewport()->rect().contains(caret.center())) << column;
+            EXPECT_EQ(box->PositionAt(caret.center()), place) << column;
+        }
+    };
+    check(1);
+    check(2);
+    // Lengths kept for the caret follow the line as it changes and changes back.
+    box->SetSelection(Position{1, 300004}, Position{1, 300004});
+    Type(box, QString::fromUtf8("\xC3\xA9"));
+    EXPECT_EQ(box->ShownLine(1).size(), 310001);
+    check(1);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    check(1);
+    box->SelectAll();
+    EXPECT_EQ(box->SelectionEnd(), (Position{2, static_cast<int>(box->ShownLine(2).size())}));
+    EXPECT_TRUE(TakeText(box) == "x\r\n" + line + "\r\n" + bad);
+}
+
+TEST(LargeText, TheEditorReachedAsAViewerKeepsItsOwnLines) {
+    ProgramSession session;
+    gui::CTextEditor* box = ShowStructures(session, "struct A;", gui::TextEncoding::Utf8);
+    box->FinishFilling();
+    gui::CTextViewer& viewer = *box;
+    viewer.SetText("a\r\nb");
+    EXPECT_EQ(box->LineCount(), 2);
+    EXPECT_EQ(box->ShownLine(1), "b");
+    EXPECT_TRUE(TakeText(box) == "a\r\nb");
+    viewer.Clear();
+    EXPECT_EQ(box->LineCount(), 1);
+    EXPECT_TRUE(TakeText(box).empty());
+    // Lines as the viewer would show them; Undo takes the last away.
+    viewer.AppendLine("first");
+    viewer.AppendLine("caf\xC3\xA9\rx");
+    EXPECT_EQ(box->LineCount(), 2);
+    EXPECT_EQ(box->ShownLine(0), "first");
+    EXPECT_EQ(box->ShownLine(1), QString::fromUtf8("caf\xC3\xA9\xE2\x90\x8Dx"));
+    EXPECT_TRUE(TakeText(box) == "first\r\ncaf\xC3\xA9\rx");
+    box->Undo();
+    EXPECT_TRUE(TakeText(box) == "first");
+}
