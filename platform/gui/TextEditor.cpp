@@ -267,13 +267,20 @@ int CTextEditor::ShownLength(int index) const {
     return static_cast<int>(DecodedLength(GivenLine(line), Encoding()));
 }
 
+bool CTextEditor::ShownBytes(int index, std::string_view& bytes) const {
+    if (index < 0 || index >= LineCount() || (Entry(index) & kEdited))
+        return false;
+    bytes = GivenLine(Entry(index));
+    return true;
+}
+
 QString CTextEditor::ShownPart(int index, int from, int count) const {
     if (index < 0 || index >= LineCount())
         return {};
     const std::uint32_t line = Entry(index);
     if (line & kEdited)
         return m_edited[line & ~kEdited].mid(from, count);
-    QString part = DecodePart(GivenLine(line), Encoding(), from, count, CachedLength(index));
+    QString part = CachedPart(index, GivenLine(line), from, count);
     part.replace(QChar('\r'), QChar(kLoneCr));
     return part;
 }

@@ -62,6 +62,7 @@ class CTextEditor : public CTextViewer {
     void SelectionChanged() override;
     int ShownLength(int index) const override;
     QString ShownPart(int index, int from, int count) const override;
+    bool ShownBytes(int index, std::string_view& bytes) const override;
 
   private:
     // The encoding is given with the text.

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <tuple>
 
 namespace gui {
 
@@ -162,12 +164,19 @@ QString Decode(std::string_view bytes, TextEncoding encoding) {
     return text;
 }
 
-qsizetype DecodedLength(std::string_view bytes, TextEncoding encoding) {
+qsizetype DecodedLength(std::string_view bytes, TextEncoding encoding, DecodeMarks* marks) {
+    if (marks)
+        marks->starts.clear();
     if (encoding == TextEncoding::Windows1252 || IsAscii(bytes))
         return static_cast<qsizetype>(bytes.size());
     qsizetype units = 0;
+    qsizetype nextMark = DecodeMarks::kStep;
     char32_t code;
     for (size_t i = 0; i < bytes.size();) {
+        if (marks && units >= nextMark) {
+            marks->starts.emplace_back(i, units);
+            nextMark = units + DecodeMarks::kStep;
+        }
         const size_t length = Utf8Sequence(bytes, i, code);
         // A byte that is not UTF-8 is one U+FFFD; past the basic plane, two units.
         units += length == 4 ? 2 : 1;
@@ -177,7 +186,7 @@ qsizetype DecodedLength(std::string_view bytes, TextEncoding encoding) {
 }
 
 QString DecodePart(std::string_view bytes, TextEncoding encoding, qsizetype from, qsizetype count,
-                   qsizetype units) {
+                   qsizetype units, const DecodeMarks* marks) {
     if (from < 0)
         from = 0;
     const size_t start = std::min(bytes.size(), static_cast<size_t>(from));
@@ -188,21 +197,32 @@ QString DecodePart(std::string_view bytes, TextEncoding encoding, qsizetype from
         IsAscii(bytes.substr(0, end)))
         return Decode(bytes.substr(start, end - start), encoding);
     QString part;
+    size_t i = 0;
     qsizetype unit = 0;
+    if (marks) {
+        // The last mark at or before the part.
+        const auto after =
+            std::upper_bound(marks->starts.begin(), marks->starts.end(), from,
+                             [](qsizetype at, const std::pair<size_t, qsizetype>& mark) {
+                                 return at < mark.second;
+                             });
+        if (after != marks->starts.begin())
+            std::tie(i, unit) = *std::prev(after);
+    }
     char32_t code;
-    for (size_t i = 0; i < bytes.size() && (count < 0 || unit < from + count);) {
+    while (i < bytes.size() && (count < 0 || unit < from + count)) {
         size_t length = Utf8Sequence(bytes, i, code);
         if (length == 0) {
             code = QChar::ReplacementCharacter;
             length = 1;
         }
         i += length;
-        const char16_t units[2] = {
+        const char16_t pair[2] = {
             code < 0x10000 ? static_cast<char16_t>(code) : QChar::highSurrogate(code),
             QChar::lowSurrogate(code)};
         for (int k = 0; k < (code < 0x10000 ? 1 : 2); ++k, ++unit) {
             if (unit >= from && (count < 0 || unit < from + count))
-                part += QChar(units[k]);
+                part += QChar(pair[k]);
         }
     }
     return part;

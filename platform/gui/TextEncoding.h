@@ -6,6 +6,8 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -22,13 +24,22 @@ const char* EncodingName(TextEncoding encoding);
 bool IsAscii(std::string_view bytes);
 // Bytes that are not UTF-8 in a UTF-8 text show as U+FFFD.
 QString Decode(std::string_view bytes, TextEncoding encoding);
-// The UTF-16 units of Decode(bytes), without making the string.
-qsizetype DecodedLength(std::string_view bytes, TextEncoding encoding);
+// Where the characters of a line begin, every kStep units or so: a part far
+// into a long line is decoded from the nearest one before it.
+struct DecodeMarks {
+    static constexpr qsizetype kStep = 1024;
+    // The byte and the unit of each.
+    std::vector<std::pair<size_t, qsizetype>> starts;
+};
+// The UTF-16 units of Decode(bytes), without making the string; with marks,
+// noting them for DecodePart.
+qsizetype DecodedLength(std::string_view bytes, TextEncoding encoding,
+                        DecodeMarks* marks = nullptr);
 // Decode(bytes).mid(from, count), decoding no further than the part asks;
 // units, where known, is DecodedLength(bytes): as many as the bytes, each
 // byte is a character and nothing before the part is looked at.
 QString DecodePart(std::string_view bytes, TextEncoding encoding, qsizetype from, qsizetype count,
-                   qsizetype units = -1);
+                   qsizetype units = -1, const DecodeMarks* marks = nullptr);
 
 // What a double click selects and Ctrl+arrows skip as a word: letters, digits, '_'.
 bool IsWordCharacter(QChar c);

@@ -105,7 +105,19 @@ int CTextViewer::ShownLength(int index) const {
 }
 
 QString CTextViewer::ShownPart(int index, int from, int count) const {
-    return DecodePart(Line(index), m_encoding, from, count, CachedLength(index));
+    return CachedPart(index, Line(index), from, count);
+}
+
+bool CTextViewer::ShownBytes(int index, std::string_view& bytes) const {
+    bytes = Line(index);
+    return true;
+}
+
+QString CTextViewer::CachedPart(int index, std::string_view bytes, int from, int count) const {
+    const int length = CachedLength(index);
+    const KeptLength* kept =
+        index < 0 ? nullptr : &m_lengths[static_cast<size_t>(index) % m_lengths.size()];
+    return DecodePart(bytes, m_encoding, from, count, length, kept ? &kept->marks : nullptr);
 }
 
 int CTextViewer::CachedLength(int index) const {
@@ -113,7 +125,11 @@ int CTextViewer::CachedLength(int index) const {
         return ShownLength(index);
     KeptLength& kept = m_lengths[static_cast<size_t>(index) % m_lengths.size()];
     if (kept.line != index) {
-        kept.length = ShownLength(index);
+        std::string_view bytes;
+        kept.marks.starts.clear();
+        kept.length = ShownBytes(index, bytes)
+                          ? static_cast<int>(DecodedLength(bytes, m_encoding, &kept.marks))
+                          : ShownLength(index);
         kept.line = index;
     }
     return kept.length;

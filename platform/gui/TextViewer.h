@@ -102,6 +102,10 @@ class CTextViewer : public QAbstractScrollArea {
     // ShownLength, kept for the lines lately asked for: a caret on a long line
     // asks at every blink and key.
     int CachedLength(int index) const;
+    // ShownPart of a line shown from these bytes, from near the part where it is long.
+    QString CachedPart(int index, std::string_view bytes, int from, int count) const;
+    // The bytes a shown line is decoded from, where it is one of bytes.
+    virtual bool ShownBytes(int index, std::string_view& bytes) const;
     // Where a place begins in its line, from the line's start; a long line is
     // not decoded for it.
     int PositionX(Position position) const;
@@ -127,6 +131,7 @@ class CTextViewer : public QAbstractScrollArea {
     struct KeptLength {
         int line = -1;
         int length = 0;
+        DecodeMarks marks;
     };
     mutable std::array<KeptLength, 64> m_lengths;
     void ForgetLengths(int from);

@@ -392,6 +392,20 @@ TEST(LargeText, PartsAndLengthsOfADecodedLineAreThoseOfTheWholeDecoding) {
                 ASSERT_EQ(gui::DecodePart(c.bytes, c.encoding, from, count), whole.mid(from, count))
                     << "from " << from << ", count " << count;
         }
+        // Long enough for marks to start from.
+        std::string longer;
+        for (int i = 0; i < 700; ++i)
+            longer += c.bytes;
+        const QString longWhole = gui::Decode(longer, c.encoding);
+        gui::DecodeMarks marks;
+        ASSERT_EQ(gui::DecodedLength(longer, c.encoding, &marks), longWhole.size());
+        for (int from = 0; from <= longWhole.size(); from += 37) {
+            for (int count = 0; count < 4; ++count)
+                ASSERT_EQ(
+                    gui::DecodePart(longer, c.encoding, from, count, longWhole.size(), &marks),
+                    longWhole.mid(from, count))
+                    << "from " << from << ", count " << count;
+        }
     }
 }
 
