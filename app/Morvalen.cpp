@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QObject>
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "platform/gui/TextEncoding.h"
 #include "platform/gui/WinApp.h"
 #include "platform/host/LocalSocket.h"
+#include "platform/host/Paths.h"
 #include "platform/host/Scoped.h"
 #include "platform/output/Messages.h"
 
@@ -167,15 +167,15 @@ bool CMorvalenApp::ParseCommandLine(int argc, char** argv, int& exitCode) {
 
 void CMorvalenApp::OpenStartProject() {
     // The file dialog answers with a full path; so does the command line. The
-    // toolkit's strings make it one only where they keep every byte: a name
-    // that is no UTF-8 is joined to the working directory as it is.
+    // working directory and the name keep their bytes, whatever they are; the
+    // toolkit's strings tidy "." and ".." only out of a path they keep whole.
     std::string path = m_strStartProject;
+    if (!path.starts_with('/'))
+        path = platform::JoinHostPath(platform::CurrentHostDirectory(), path);
     if (gui::IsValidUtf8(path))
-        path = QFile::encodeName(
-                   QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath())
-                   .toStdString();
-    else if (!path.starts_with('/'))
-        path = QFile::encodeName(QDir::currentPath()).toStdString() + "/" + path;
+        path =
+            QFile::encodeName(QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(path))))
+                .toStdString();
     g_pMainDlg->OpenProject(path);
 }
 

@@ -19,6 +19,9 @@ std::string HostPath(FileSystem& files, std::string_view windowsPath, std::strin
 
 // name inside directory ("" is the current one).
 std::string JoinHostPath(const std::string& directory, const std::string& name);
+// The current directory, byte for byte as the host names it; "" when it cannot
+// be told (it was removed, say).
+std::string CurrentHostDirectory();
 // The directory a host path names its file in ("" for none).
 std::string HostDirectoryOf(const std::string& hostPath);
 // The last name of a host path.

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "platform/host/FileSystem.h"
 #include "tests/support/ModelExpect.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -82,22 +83,30 @@ TEST(CommandLine, AProjectFileOpensAsFileOpenDoesOnceItsDialogIsAnswered) {
     WriteBytes(dir / "Chat.pid", ReadBytes(MORVALEN_SOURCE_DIR "/examples/Chat.pid"));
     WriteBytes(dir / "-dash.pid", ReadBytes(MORVALEN_SOURCE_DIR "/examples/Chat.pid"));
     WriteBytes(dir / "caf\xE9.pid", ReadBytes(MORVALEN_SOURCE_DIR "/examples/Chat.pid"));
-    ScopedCurrentDirectory here(dir.Path());
+    // A working directory whose name is no UTF-8.
+    const std::string odd = dir / "w\xE9rk";
+    ASSERT_FALSE(platform::HostFileSystem().MakeDirectory(odd).Failed());
+    WriteBytes(odd + "/Chat.pid", ReadBytes(MORVALEN_SOURCE_DIR "/examples/Chat.pid"));
+    WriteBytes(odd + "/caf\xE9.pid", ReadBytes(MORVALEN_SOURCE_DIR "/examples/Chat.pid"));
     struct Case {
         const char* name;
         std::vector<std::string> arguments;
         std::string chosen;  // what the file dialog would have answered
         bool readable;
+        std::string workingDirectory;
     };
     const Case cases[] = {
-        {"full path", {dir / "Chat.pid"}, dir / "Chat.pid", true},
-        {"relative path", {"Chat.pid"}, dir / "Chat.pid", true},
-        {"after --", {"--", "-dash.pid"}, dir / "-dash.pid", true},
-        {"a name that is no UTF-8", {"caf\xE9.pid"}, dir / "caf\xE9.pid", true},
-        {"missing file", {"missing.pid"}, dir / "missing.pid", false},
+        {"full path", {dir / "Chat.pid"}, dir / "Chat.pid", true, dir.Path()},
+        {"relative path", {"Chat.pid"}, dir / "Chat.pid", true, dir.Path()},
+        {"after --", {"--", "-dash.pid"}, dir / "-dash.pid", true, dir.Path()},
+        {"a name that is no UTF-8", {"caf\xE9.pid"}, dir / "caf\xE9.pid", true, dir.Path()},
+        {"missing file", {"missing.pid"}, dir / "missing.pid", false, dir.Path()},
+        {"in a directory that is no UTF-8", {"Chat.pid"}, odd + "/Chat.pid", true, odd},
+        {"no UTF-8 in either", {"caf\xE9.pid"}, odd + "/caf\xE9.pid", true, odd},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ScopedCurrentDirectory here(c.workingDirectory);
         Opened menu;
         {
             ProgramSession session;

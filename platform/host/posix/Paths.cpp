@@ -1,6 +1,10 @@
 // Windows paths on a POSIX host: backslashes become slashes, and names are
 // found whatever the case of a to z, as Windows finds them.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/host/Paths.h"
@@ -49,6 +53,17 @@ std::string JoinHostPath(const std::string& directory, const std::string& name) 
     if (directory.empty())
         return name;
     return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+std::string CurrentHostDirectory() {
+    std::string path(256, '\0');
+    while (!::getcwd(path.data(), path.size())) {
+        if (errno != ERANGE)
+            return std::string();
+        path.resize(path.size() * 2);
+    }
+    path.resize(std::strlen(path.c_str()));
+    return path;
 }
 
 std::string HostDirectoryOf(const std::string& hostPath) {

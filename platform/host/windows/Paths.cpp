@@ -2,6 +2,8 @@
 // kept byte for byte; the file system itself ignores the case of names.
 #include "platform/host/Paths.h"
 
+#include "platform/host/windows/WidePaths.h"
+
 namespace platform {
 
 namespace {
@@ -67,6 +69,24 @@ std::string JoinHostPath(const std::string& directory, const std::string& name) 
     if (IsSeparator(directory.back()) || (directory.size() == 2 && HasDrive(directory)))
         return directory + name;
     return directory + "\\" + name;
+}
+
+std::string CurrentHostDirectory() {
+    // Asked again while it grows: the size it gives then counts the NUL.
+    std::wstring wide(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(wide.size()), wide.data());
+        if (length == 0)
+            return std::string();
+        if (length < wide.size()) {
+            wide.resize(length);
+            break;
+        }
+        wide.resize(length);
+    }
+    // In the ANSI code page, as every host path here; none when it has no spelling there.
+    std::string narrow;
+    return win::NarrowName(wide.c_str(), narrow) ? narrow : std::string();
 }
 
 std::string HostDirectoryOf(const std::string& hostPath) {
