@@ -414,9 +414,10 @@ void CTextEditor::Replace(Position from, Position to, const QString& text, bool 
                            (count > 1 || from.column == 0);
     const std::uint32_t back = backWhole ? whole(to.line, from.line + count - 1) : kNone;
     if (front == kNone)
-        parts.front().prepend(ShownLine(from.line).left(from.column));
+        parts.front().prepend(ShownPart(from.line, 0, from.column));
     if (back == kNone)
-        parts.back().append(ShownLine(to.line).mid(to.column));
+        parts.back().append(
+            ShownPart(to.line, to.column, std::max(0, CachedLength(to.line) - to.column)));
     Change change;
     change.first = from.line;
     change.anchorBefore = m_anchor;
