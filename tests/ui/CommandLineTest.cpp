@@ -16,31 +16,6 @@ using testing_support::ScopedCurrentDirectory;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
-namespace {
-
-// Without a display, so that an argument wrongly taken shows as the missing-display line.
-const std::vector<std::string> kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
-
-struct Opened {
-    std::vector<std::string> files;
-    std::vector<std::string> messages;
-    bool sheetShown = false;
-    size_t fileDialogs = 0;
-    CWizard model;
-};
-
-Opened Seen(ProgramSession& session) {
-    Opened seen;
-    seen.files = session.FileList();
-    seen.messages = session.m_dialogs.m_messages;
-    seen.sheetShown = session.Sheet() && session.Sheet()->isVisible();
-    seen.fileDialogs = session.m_dialogs.m_openRequests.size();
-    seen.model = session.Model();
-    return seen;
-}
-
-}  // namespace
-
 TEST(CommandLine, HelpAndVersionPrintWithoutADisplay) {
     const auto version = RunProgram({MORVALEN_PROGRAM, "--version"}, kNoDisplay);
     EXPECT_EQ(version.exitCode, 0);
@@ -111,7 +86,7 @@ TEST(CommandLine, AProjectFileOpensAsFileOpenDoesOnceItsDialogIsAnswered) {
         {
             ProgramSession session;
             session.Open(c.chosen);
-            menu = Seen(session);
+            menu = OpenedIn(session);
         }
         Opened start;
         {
@@ -124,7 +99,7 @@ TEST(CommandLine, AProjectFileOpensAsFileOpenDoesOnceItsDialogIsAnswered) {
                 theApp.ParseCommandLine(static_cast<int>(argv.size()), argv.data(), exitCode));
             theApp.OpenStartProject();
             Pump();
-            start = Seen(session);
+            start = OpenedIn(session);
             theApp.m_strStartProject.clear();
         }
         EXPECT_EQ(start.fileDialogs, 0u) << "the command line answers the file dialog";

@@ -15,12 +15,10 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 
 #include "app/RecentProjects.h"
 #include "tests/support/ModelExpect.h"
@@ -35,8 +33,6 @@ using testing_support::TempDir;
 using testing_support::WriteBytes;
 
 namespace {
-
-const std::vector<std::string> kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
 
 std::string Project(const std::string& server) {
     return "[General]\nServer=" + server +
@@ -79,18 +75,7 @@ bool Drop(CMorvalenDlg& main, QWidget* target, const QList<QUrl>& urls) {
     return drop.isAccepted();
 }
 
-struct Opened {
-    std::vector<std::string> files;
-    std::vector<std::string> messages;
-    bool sheetShown = false;
-    CWizard model;
-};
-
-Opened Seen(ProgramSession& session) {
-    return {session.FileList(), session.m_dialogs.m_messages,
-            session.Sheet() && session.Sheet()->isVisible(), session.Model()};
-}
-
+// Alike, whether a file dialog was asked or not.
 void ExpectSame(const Opened& got, const Opened& expected) {
     EXPECT_EQ(got.files, expected.files);
     EXPECT_EQ(got.messages, expected.messages);
@@ -182,7 +167,7 @@ TEST(DesktopHabits, ARecentProjectOpensAsFileOpenOfItDoes) {
     {
         ProgramSession session;
         session.Open(dir / "Chat.pid");
-        menu = Seen(session);
+        menu = OpenedIn(session);
     }
     ProgramSession session;
     session.Main().SetRecentProjects(RecentIn(dir));
@@ -192,7 +177,7 @@ TEST(DesktopHabits, ARecentProjectOpensAsFileOpenOfItDoes) {
     recent->actions().front()->trigger();
     Pump();
     EXPECT_TRUE(session.m_dialogs.m_openRequests.empty()) << "no file dialog is asked";
-    ExpectSame(Seen(session), menu);
+    ExpectSame(OpenedIn(session), menu);
     EXPECT_EQ(session.Model().Server, "Chat");
 }
 
@@ -257,7 +242,7 @@ TEST(DesktopHabits, AProjectDroppedOnTheWindowOpensAsFileOpenOfItDoes) {
     {
         ProgramSession session;
         session.Open(dir / "Chat.pid");
-        menu = Seen(session);
+        menu = OpenedIn(session);
     }
     ProgramSession session;
     CMorvalenDlg& main = session.Main();
@@ -274,7 +259,7 @@ TEST(DesktopHabits, AProjectDroppedOnTheWindowOpensAsFileOpenOfItDoes) {
     EXPECT_FALSE(list->lineEdit()->acceptDrops()) << "the list's field leaves drops to the window";
     EXPECT_TRUE(Drop(main, &main, {QUrl::fromLocalFile(QString::fromStdString(dir / "Chat.pid"))}));
     EXPECT_TRUE(session.m_dialogs.m_openRequests.empty()) << "no file dialog is asked";
-    ExpectSame(Seen(session), menu);
+    ExpectSame(OpenedIn(session), menu);
 }
 
 TEST(DesktopHabits, ANameThatIsNoUtf8KeepsItsBytesInTheRecentListAndWhenDropped) {
@@ -375,32 +360,23 @@ TEST(DesktopHabits, TheSheetAndTheBoxesOpenCentredOnTheirOwner) {
     platform::Scoped<gui::InstallDialogHost> host(&real);
     QRect box;
     QWidget* boxOwner = nullptr;
-    // Asked again until the box is up (for at most a few seconds), so that a
-    // box that comes later is still answered and its loop ends.
-    int tries = 0;
-    std::function<void()> close = [&] {
-        QWidget* shown = QApplication::activeModalWidget();
-        if (!shown) {
-            if (++tries < 500)
-                QTimer::singleShot(10, close);
-            return;
-        }
+    const auto close = [&](QWidget* shown) {
         box = shown->frameGeometry();
         boxOwner = shown->parentWidget();
         QTest::keyClick(shown, Qt::Key_Escape);
     };
-    auto answer = [&] {
-        tries = 0;
-        QTimer::singleShot(0, close);
-    };
-    answer();
-    gui::AfxMessageBox("Error: Server name is empty!", session.Sheet());
+    {
+        const ModalAnswer answer(close);
+        gui::AfxMessageBox("Error: Server name is empty!", session.Sheet());
+    }
     EXPECT_EQ(boxOwner, session.Sheet());
     EXPECT_LE(Distance(box, sheet), 2) << "box at " << box.x() << "," << box.y();
 
     CloseSheet(session);
-    answer();
-    main.MenuAction(32771)->trigger();
+    {
+        const ModalAnswer answer(close);
+        main.MenuAction(32771)->trigger();
+    }
     EXPECT_EQ(boxOwner, &main) << "the About box belongs to the main window";
     EXPECT_LE(Distance(box, main.frameGeometry()), 2) << "About at " << box.x() << "," << box.y();
 }

@@ -270,10 +270,7 @@ TEST(MainWindow, HelpAboutShowsTheAboutBoxModally) {
     QString text;
     bool modal = false;
     // The box runs modally: answer it from the event loop it runs.
-    QTimer::singleShot(0, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box)
-            return;
+    const ModalAnswer answer([&](QWidget* box) {
         title = box->windowTitle();
         modal = box->isModal();
         for (QLabel* label : box->findChildren<QLabel*>())

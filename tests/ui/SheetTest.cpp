@@ -501,8 +501,8 @@ class AnsweredBoxes : public FakeDialogs {
   public:
     void MessageBox(QWidget* owner, const std::string& title, const std::string& text) override {
         FakeDialogs::MessageBox(owner, title, text);
-        QTimer::singleShot(0, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        const ModalAnswer enter([](QWidget* box) {
+            if (qobject_cast<QMessageBox*>(box))
                 QTest::keyClick(box, Qt::Key_Return);
         });
         gui::DialogHost::MessageBox(owner, title, text);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include "ui/General.h"
 
@@ -109,6 +110,27 @@ void ProgramSession::FillGeneral(const std::string& server, const testing_suppor
 void ProgramSession::PressRun() {
     QTest::mouseClick(Sheet()->m_pRunButton, Qt::LeftButton);
     Pump();
+}
+
+Opened OpenedIn(ProgramSession& session) {
+    Opened seen;
+    seen.files = session.FileList();
+    seen.messages = session.m_dialogs.m_messages;
+    seen.sheetShown = session.Sheet() && session.Sheet()->isVisible();
+    seen.fileDialogs = session.m_dialogs.m_openRequests.size();
+    seen.model = session.Model();
+    return seen;
+}
+
+ModalAnswer::ModalAnswer(std::function<void(QWidget* box)> answer) : m_answer(std::move(answer)) {
+    QTimer::singleShot(0, &m_timers, [this] { LookFor(500); });
+}
+
+void ModalAnswer::LookFor(int triesLeft) {
+    if (QWidget* shown = QApplication::activeModalWidget())
+        m_answer(shown);
+    else if (triesLeft > 1)
+        QTimer::singleShot(10, &m_timers, [this, triesLeft] { LookFor(triesLeft - 1); });
 }
 
 bool MakeActive(QWidget* window) {

@@ -1,7 +1,9 @@
 #pragma once
 // The desktop program as start-up leaves it, driven without blocking: the
 // main window shown modeless, every modal dialog answered by FakeDialogs.
+#include <QObject>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +96,39 @@ Page& ProgramSession::ShowPage(int index) {
 
 // Delivers queued events and deferred deletions.
 void Pump();
+
+// What a run of the program is started without, so that it has no display:
+// an argument wrongly taken then shows as the missing-display line.
+inline const std::vector<std::string> kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY",
+                                                    "QT_QPA_PLATFORM"};
+
+// What opening a project leaves to be seen.
+struct Opened {
+    std::vector<std::string> files;
+    std::vector<std::string> messages;
+    bool sheetShown = false;
+    size_t fileDialogs = 0;
+    CWizard model;
+};
+Opened OpenedIn(ProgramSession& session);
+
+// Answers the next modal window from the event loop it runs: answer gets it
+// once it is up. It is looked for every 10 ms for a few seconds, so that one
+// that comes later is still answered and its loop ends; no longer than the
+// object lives.
+class ModalAnswer {
+  public:
+    explicit ModalAnswer(std::function<void(QWidget* box)> answer);
+    ModalAnswer(const ModalAnswer&) = delete;
+    ModalAnswer& operator=(const ModalAnswer&) = delete;
+
+  private:
+    void LookFor(int triesLeft);
+
+    std::function<void(QWidget* box)> m_answer;
+    // The timers go with it.
+    QObject m_timers;
+};
 
 // Makes a window the active one, as the user's click would; false when the
 // window system did not.
