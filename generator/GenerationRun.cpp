@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <exception>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "generator/Banner.h"
