@@ -72,6 +72,7 @@ void CTextEditor::Reset(std::string_view text, TextEncoding encoding) {
     m_lineEnd = std::string_view::npos;
     m_bLastLineIn = false;
     m_bSourceEnded = false;
+    m_bNoLineYet = text.empty();
 }
 
 void CTextEditor::SetText(std::string_view text, TextEncoding encoding) {
@@ -93,13 +94,18 @@ void CTextEditor::AppendLine(std::string_view line) {
     const Position end{last, CachedLength(last)};
     QString shown = Decode(line, Encoding());
     shown.replace(QChar('\r'), QChar(kLoneCr));
-    if (end != Position{})
+    if (!m_bNoLineYet || end != Position{})
         shown.prepend(QChar('\n'));
     // An edit like the user's, that Undo takes back; the selection stays.
     const Position anchor = m_anchor;
     const Position cursor = m_cursor;
     Replace(end, end, shown, false);
     SetSelection(anchor, cursor);
+}
+
+void CTextEditor::FinishLineComingIn() {
+    while (m_lineEnd != std::string_view::npos)
+        FillSome();
 }
 
 void CTextEditor::Fill(std::string_view text, TextEncoding encoding) {
@@ -367,6 +373,10 @@ bool CTextEditor::ReplaceText(Position from, Position to, const QString& text) {
 }
 
 void CTextEditor::Replace(Position from, Position to, const QString& text, bool typing) {
+    // Until it is whole, a line coming in is the last one shown.
+    if (m_lineEnd != std::string_view::npos && std::max(from.line, to.line) >= LineCount() - 1)
+        FinishLineComingIn();
+    m_bNoLineYet = false;
     from = Clamped(from);
     to = Clamped(to);
     if (to < from)

@@ -89,6 +89,10 @@ class CTextEditor : public CTextViewer {
 
     void Reset(std::string_view text, TextEncoding encoding);
     void FillSome();
+    // Takes in the rest of a long line still coming in a part at a time: its
+    // parts go to the end of the store's last line, which an edit must not
+    // have split or copied before they are in.
+    void FinishLineComingIn();
     std::string_view GivenLine(size_t index) const;
     QString GivenShown(size_t index) const;
     bool Unchanged() const;
@@ -119,6 +123,8 @@ class CTextEditor : public CTextViewer {
     size_t m_lineEnd = std::string_view::npos;
     bool m_bLastLineIn = false;
     bool m_bSourceEnded = true;
+    // The box's one empty line stands for no line at all (AppendLine).
+    bool m_bNoLineYet = false;
     QBasicTimer m_fillTimer;
     // One run of all the lines given until the first change; where each run starts.
     std::vector<Run> m_runs;

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <random>
 
 #include "platform/gui/LineStore.h"
@@ -478,4 +479,66 @@ TEST(LargeText, TheEditorReachedAsAViewerKeepsItsOwnLines) {
     EXPECT_TRUE(TakeText(box) == "first\r\ncaf\xC3\xA9\rx");
     box->Undo();
     EXPECT_TRUE(TakeText(box) == "first");
+    // An empty line first is a line as any other.
+    viewer.Clear();
+    viewer.AppendLine("");
+    viewer.AppendLine("a");
+    EXPECT_EQ(box->LineCount(), 2);
+    EXPECT_EQ(box->ShownLine(0), "");
+    EXPECT_EQ(box->ShownLine(1), "a");
+}
+
+// An edit that reaches a long line still coming in a part at a time takes in
+// the rest of that line first: the parts to come belong to it, wherever the
+// edit leaves it.
+TEST(LargeText, AnEditReachingALongLineStillComingInKeepsAllOfIt) {
+    const std::string line(64u << 20, 'a');
+    const std::string text = "x\r\n" + line + "\r\nend";
+    const int size = static_cast<int>(line.size());
+    struct Outcome {
+        std::string text;
+        Position lineEnd;  // where End goes on the long line's last part
+    };
+    struct Case {
+        const char* name;
+        std::function<Outcome(gui::CTextEditor*)> edit;
+    };
+    const Case cases[] = {
+        {"a character typed at its start",
+         [&](gui::CTextEditor* box) {
+             box->SetSelection(Position{1, 0}, Position{1, 0});
+             Type(box, "Q");
+             return Outcome{"x\r\nQ" + line + "\r\nend", Position{1, size + 1}};
+         }},
+        {"a line end after the part that is in",
+         [&](gui::CTextEditor* box) {
+             box->SetSelection(Position{1, 0}, Position{1, 0});
+             QTest::keyClick(box, Qt::Key_End);
+             const int at = box->Cursor().column;
+             QTest::keyClick(box, Qt::Key_Return);
+             const auto cut = static_cast<size_t>(at);
+             return Outcome{"x\r\n" + line.substr(0, cut) + "\r\n" + line.substr(cut) + "\r\nend",
+                            Position{2, size - at}};
+         }},
+        {"a character typed on the line before",
+         [&](gui::CTextEditor* box) {
+             box->SetSelection(Position{0, 1}, Position{0, 1});
+             Type(box, "y");
+             return Outcome{"xy\r\n" + line + "\r\nend", Position{1, size}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramSession session;
+        gui::CTextEditor* box = ShowStructures(session, text, gui::TextEncoding::Utf8);
+        ASSERT_EQ(box->LineCount(), 2);
+        ASSERT_LT(box->ShownLine(1).size(), line.size()) << "the line came in whole at once";
+        box->setFocus();
+        const Outcome outcome = c.edit(box);
+        box->FinishFilling();
+        EXPECT_TRUE(TakeText(box) == outcome.text);
+        box->SetSelection(Position{outcome.lineEnd.line, 0}, Position{outcome.lineEnd.line, 0});
+        QTest::keyClick(box, Qt::Key_End);
+        EXPECT_EQ(box->Cursor(), outcome.lineEnd);
+    }
 }
