@@ -170,7 +170,7 @@ void CMorvalenApp::OpenStartProject() {
     // working directory and the name keep their bytes, whatever they are; the
     // toolkit's strings tidy "." and ".." only out of a path they keep whole.
     std::string path = m_strStartProject;
-    if (!path.starts_with('/'))
+    if (!platform::IsRootedHostPath(path))
         path = platform::JoinHostPath(platform::CurrentHostDirectory(), path);
     if (gui::IsValidUtf8(path))
         path =

@@ -19,6 +19,10 @@ std::string HostPath(FileSystem& files, std::string_view windowsPath, std::strin
 
 // name inside directory ("" is the current one).
 std::string JoinHostPath(const std::string& directory, const std::string& name);
+// Whether a path says where it starts (on a POSIX host a leading slash; on
+// Windows a drive, a root or a share), so that it is not to be joined to a
+// directory.
+bool IsRootedHostPath(const std::string& path);
 // The current directory, byte for byte as the host names it; "" when it cannot
 // be told (it was removed, say).
 std::string CurrentHostDirectory();

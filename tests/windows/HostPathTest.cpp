@@ -79,6 +79,12 @@ TEST(HostPath, ThePartsOfAPathKnowDrivesSharesAndRoots) {
     };
     for (const Join& j : joins)
         EXPECT_EQ(platform::JoinHostPath(j.directory, j.name), j.joined) << j.directory;
+    // What says where it starts is never joined to a directory.
+    for (const char* rooted :
+         {"C:\\p\\a.pid", "C:a.pid", "\\a.pid", "/a.pid", "\\\\s\\sh\\a.pid", "\\\\?\\C:\\a.pid"})
+        EXPECT_TRUE(platform::IsRootedHostPath(rooted)) << rooted;
+    for (const char* relative : {"a.pid", "p\\a.pid", "..\\a.pid", ""})
+        EXPECT_FALSE(platform::IsRootedHostPath(relative)) << relative;
 
     struct Split {
         const char* path;

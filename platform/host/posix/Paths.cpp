@@ -55,6 +55,10 @@ std::string JoinHostPath(const std::string& directory, const std::string& name) 
     return directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
+bool IsRootedHostPath(const std::string& path) {
+    return !path.empty() && path.front() == '/';
+}
+
 std::string CurrentHostDirectory() {
     std::string path(256, '\0');
     while (!::getcwd(path.data(), path.size())) {

@@ -71,6 +71,10 @@ std::string JoinHostPath(const std::string& directory, const std::string& name) 
     return directory + "\\" + name;
 }
 
+bool IsRootedHostPath(const std::string& path) {
+    return RootLength(path) > 0;
+}
+
 std::string CurrentHostDirectory() {
     // Asked again while it grows: the size it gives then counts the NUL.
     std::wstring wide(MAX_PATH, L'\0');
