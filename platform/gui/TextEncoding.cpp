@@ -192,9 +192,11 @@ QString DecodePart(std::string_view bytes, TextEncoding encoding, qsizetype from
     const size_t start = std::min(bytes.size(), static_cast<size_t>(from));
     const size_t end =
         count < 0 ? bytes.size() : std::min(bytes.size(), start + static_cast<size_t>(count));
-    // Where each byte up to the part's end is a character, the part is decoded alone.
+    // Where each byte up to the part's end is a character, the part is decoded
+    // alone; with marks, from the nearest one, without looking at the bytes before.
+    const bool marked = marks && !marks->starts.empty();
     if (encoding == TextEncoding::Windows1252 || units == static_cast<qsizetype>(bytes.size()) ||
-        IsAscii(bytes.substr(0, end)))
+        (!marked && IsAscii(bytes.substr(0, end))))
         return Decode(bytes.substr(start, end - start), encoding);
     QString part;
     size_t i = 0;
