@@ -140,6 +140,50 @@ TEST_F(Cli, ADeviceIsNotAProjectFile) {
     EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{});
 }
 
+// "-" reads standard input: a pipe to its end or a file on disk; the console
+// or another device is refused as a named one is, and so is no handle at all.
+TEST_F(Cli, AProjectComesFromStandardInput) {
+    using testing_support::StandardInput;
+    using Kind = StandardInput::Kind;
+    const std::string project = Project("Alpha");
+    WriteProject(project);
+    const std::string notAStream =
+        "Error: Interface file <stdin> is wrong: neither a regular file nor a pipe\n";
+    struct Case {
+        const char* what;
+        StandardInput input;
+        int exitCode;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"a pipe", {Kind::Pipe, project}, 0, ""},
+        {"a pipe with a line before the first section",
+         {Kind::Pipe, "junk\r\n" + project},
+         0,
+         "<stdin>:1: warning: line before the first section header is ignored\n"},
+        {"a file", {Kind::File, (dir / "p.pid")}, 0, ""},
+        {"the NUL device", {Kind::Nul, ""}, 2, notAStream},
+        {"an empty pipe", {Kind::Pipe, ""}, 2, "Error: Server name is empty!\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir / "src");
+        testing_support::ChildResult result = testing_support::RunChild(
+            {MORVALEN_GEN, "-q", "-"}, {"SOURCE_DATE_EPOCH"}, dir.Path(), std::chrono::seconds(120),
+            testing_support::StandardOutput::Captured, c.input);
+        std::erase(result.err, '\r');
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(PathExists(dir / "src/GVarnokAlphaServer.cpp"), c.exitCode == 0);
+    }
+    testing_support::ChildResult none = testing_support::RunChild(
+        {MORVALEN_GEN, "-"}, {"SOURCE_DATE_EPOCH"}, dir.Path(), std::chrono::seconds(120),
+        testing_support::StandardOutput::Captured, {Kind::None, ""});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_TRUE(none.err.starts_with("Error: Interface file <stdin> is wrong: ")) << none.err;
+    EXPECT_FALSE(PathExists(dir / "src"));
+}
+
 TEST_F(Cli, HostPathsAreThePathsThisHostOpens) {
     WriteProject(Project("Alpha"));
     // The same directory as "src" on this host; the project's spelling stays.

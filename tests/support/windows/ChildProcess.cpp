@@ -167,10 +167,13 @@ struct Child::State {
     std::string err;
     std::thread outReader;
     std::thread errReader;
+    std::thread inWriter;
     bool waited = false;
     int failedExitCode = -1;
 
     void Join() {
+        if (inWriter.joinable())
+            inWriter.join();
         if (outReader.joinable())
             outReader.join();
         if (errReader.joinable())
@@ -179,7 +182,7 @@ struct Child::State {
 };
 
 Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
-             const std::string& workingDirectory, StandardOutput output)
+             const std::string& workingDirectory, StandardOutput output, const StandardInput& input)
     : m_state(std::make_unique<State>()) {
     if (argv.empty())
         throw std::invalid_argument("no program to run");
@@ -203,17 +206,34 @@ Child::Child(const std::vector<std::string>& argv, const std::vector<std::string
     Handle errWriteEnd(errWrite);
     if (output != StandardOutput::Captured)
         outReadEnd.Reset();
-    Handle nul(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, 0, nullptr));
-    if (nul.value == nullptr)
-        throw std::runtime_error("cannot open NUL: " + SystemMessage(::GetLastError()));
+    // The child's end of its standard input, and a pipe's other end.
+    Handle inChild;
+    Handle inWriteEnd;
+    if (input.kind == StandardInput::Kind::Pipe) {
+        HANDLE inRead = nullptr;
+        HANDLE inWrite = nullptr;
+        if (!::CreatePipe(&inRead, &inWrite, nullptr, 0))
+            throw std::runtime_error("CreatePipe failed: " + SystemMessage(::GetLastError()));
+        inChild.value = inRead;
+        inWriteEnd.value = inWrite;
+    } else if (input.kind != StandardInput::Kind::None) {
+        const std::wstring path =
+            input.kind == StandardInput::Kind::File ? Wide(input.text) : L"NUL";
+        HANDLE opened =
+            ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+        if (opened == INVALID_HANDLE_VALUE)
+            throw std::runtime_error("cannot open " + input.text + ": " +
+                                     SystemMessage(::GetLastError()));
+        inChild.value = opened;
+    }
 
     m_state->start = std::chrono::steady_clock::now();
     PROCESS_INFORMATION info{};
     DWORD startError = ERROR_SUCCESS;
     {
         std::lock_guard<std::mutex> lock(Creating());
-        Handle in(Inheritable(nul.value));
+        Handle in(inChild.value == nullptr ? nullptr : Inheritable(inChild.value));
         Handle out(output == StandardOutput::None ? nullptr : Inheritable(outWriteEnd.value));
         Handle err(Inheritable(errWriteEnd.value));
         STARTUPINFOW startup{};
@@ -233,6 +253,7 @@ Child::Child(const std::vector<std::string>& argv, const std::vector<std::string
     // Only the child writes to the pipes now: they end when it does.
     outWriteEnd.Reset();
     errWriteEnd.Reset();
+    inChild.Reset();
     if (startError != ERROR_SUCCESS) {
         m_state->failedExitCode = 127;
         m_state->err = "cannot start " + argv.front() + ": " + SystemMessage(startError) + "\n";
@@ -253,6 +274,20 @@ Child::Child(const std::vector<std::string>& argv, const std::vector<std::string
     outReadEnd.value = nullptr;
     errReadEnd.value = nullptr;
     State* state = m_state.get();
+    if (inWriteEnd.value != nullptr) {
+        // Ends when all is written or the child has gone.
+        HANDLE inPipe = inWriteEnd.value;
+        inWriteEnd.value = nullptr;
+        state->inWriter = std::thread([inPipe, text = input.text] {
+            std::size_t done = 0;
+            DWORD wrote = 0;
+            while (done < text.size() &&
+                   ::WriteFile(inPipe, text.data() + done, static_cast<DWORD>(text.size() - done),
+                               &wrote, nullptr))
+                done += wrote;
+            ::CloseHandle(inPipe);
+        });
+    }
     if (outPipe != nullptr) {
         state->outReader = std::thread([state, outPipe] {
             ReadAll(outPipe, state->out);
@@ -316,8 +351,8 @@ ChildResult Child::Wait(std::chrono::milliseconds limit) {
 ChildResult RunChild(const std::vector<std::string>& argv,
                      const std::vector<std::string>& extraEnvironment,
                      const std::string& workingDirectory, std::chrono::milliseconds limit,
-                     StandardOutput output) {
-    Child child(argv, extraEnvironment, workingDirectory, output);
+                     StandardOutput output, const StandardInput& input) {
+    Child child(argv, extraEnvironment, workingDirectory, output, input);
     return child.Wait(limit);
 }
 

@@ -24,16 +24,29 @@ enum class StandardOutput {
     None,      // no handle at all, as when the parent had none to give
 };
 
+// What a child reads as its standard input.
+struct StandardInput {
+    enum class Kind {
+        Nul,   // the NUL device
+        Pipe,  // a pipe that gives text, then ends
+        File,  // the file at text, opened for reading
+        None,  // no handle at all
+    };
+    Kind kind = Kind::Nul;
+    std::string text;
+};
+
 class Child {
   public:
     // Starts argv[0] (searched for as CreateProcess searches, ".exe" added)
     // in workingDirectory with this environment plus extra entries
     // ("NAME=value" replaces NAME, a bare "NAME" removes it; names ignore
-    // case). stdin is NUL; stdout and stderr are read on threads of their own,
-    // so that no pipe can fill and stall the child. A program that cannot be
-    // started ends at once with exit code 127 and the reason on err.
+    // case). stdout and stderr are read, and a piped stdin written, on threads
+    // of their own, so that no pipe can fill and stall the child. A program
+    // that cannot be started ends at once with exit code 127 and the reason on err.
     Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
-          const std::string& workingDirectory, StandardOutput output = StandardOutput::Captured);
+          const std::string& workingDirectory, StandardOutput output = StandardOutput::Captured,
+          const StandardInput& input = {});
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -54,6 +67,7 @@ class Child {
 ChildResult RunChild(const std::vector<std::string>& argv,
                      const std::vector<std::string>& extraEnvironment,
                      const std::string& workingDirectory, std::chrono::milliseconds limit,
-                     StandardOutput output = StandardOutput::Captured);
+                     StandardOutput output = StandardOutput::Captured,
+                     const StandardInput& input = {});
 
 }  // namespace testing_support
