@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/host/FileSystem.h"
+#include "platform/host/Interruption.h"
 #include "platform/host/Paths.h"
 
 namespace platform {
@@ -212,9 +213,14 @@ class PosixFileSystem final : public FileSystem {
             }
         }
         // Removed while still held: a run waiting on it then finds the name
-        // gone and makes a new one (see LockDirectory).
-        if (!lockFile.empty() && SameFile(Descriptor(file), lockFile))
-            ::unlink(lockFile.c_str());
+        // gone and makes a new one (see LockDirectory). No longer the
+        // handler's before that: the new one is not this run's to remove.
+        if (!lockFile.empty()) {
+            CInterruptionsHeld held;
+            RemovePendingTemporary(lockFile);
+            if (SameFile(Descriptor(file), lockFile))
+                ::unlink(lockFile.c_str());
+        }
         return Done(::close(Descriptor(file)));
     }
 
@@ -294,6 +300,9 @@ class PosixFileSystem final : public FileSystem {
     Result LockDirectory(const std::string& path, FileHandle& lock) override {
         lock = FileHandle();
         const std::string file = (path.empty() ? std::string(".") : path) + "/.morvalen-lock";
+        // A run stopped by a signal removes its lock files as it removes its
+        // temporaries: none may come between making one and its being known.
+        CInterruptionsHeld held;
         for (int removedMeanwhile = 0;;) {
             int fd =
                 ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
@@ -330,6 +339,7 @@ class PosixFileSystem final : public FileSystem {
                 ::close(fd);
                 return HostFailure(ENOMEM);
             }
+            AddPendingTemporary(file);
             lock = FileHandle(fd);
             return Result();
         }

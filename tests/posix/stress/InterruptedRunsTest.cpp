@@ -2,6 +2,7 @@
 // or out of memory. None leaves a temporary file or a half-written file.
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -44,11 +45,13 @@ std::vector<std::string> Temporaries(const TempDir& dir) {
     return found;
 }
 
-// Waits until a run is writing a temporary file.
+// Waits until a run is writing a temporary file (its lock files come before).
 bool StartedWriting(const TempDir& dir) {
     auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (!Temporaries(dir).empty())
+        const std::vector<std::string> found = Temporaries(dir);
+        if (std::any_of(found.begin(), found.end(),
+                        [](const std::string& name) { return !name.ends_with("/.morvalen-lock"); }))
             return true;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -57,20 +60,28 @@ bool StartedWriting(const TempDir& dir) {
 
 }  // namespace
 
+// Its lock files go with its temporaries, into directories it made or found.
 TEST(InterruptedRuns, ASignalRemovesTheTemporaryAndEndsTheRunAsTheSignalWould) {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
-        TempDir dir;
-        WriteBytes(dir / "p.pid", LargeProject());
-        testing_support::Child run({MORVALEN_GEN, "p.pid"}, {}, dir.Path());
-        ASSERT_TRUE(StartedWriting(dir));
-        run.Signal(signal);
-        testing_support::ChildResult result = run.Wait(kTimeLimit);
-        // A run that finished just before the signal is no failure of the test.
-        if (result.exitCode == 0)
-            continue;
-        EXPECT_EQ(result.signal, signal) << result.err;
-        EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+    for (bool directoriesThere : {false, true}) {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(testing::Message() << signal << (directoriesThere ? " into" : " making")
+                                            << " its directories");
+            TempDir dir;
+            WriteBytes(dir / "p.pid", LargeProject());
+            if (directoriesThere) {
+                for (const char* sub : kDirectories)
+                    std::filesystem::create_directory(dir / sub);
+            }
+            testing_support::Child run({MORVALEN_GEN, "p.pid"}, {}, dir.Path());
+            ASSERT_TRUE(StartedWriting(dir));
+            run.Signal(signal);
+            testing_support::ChildResult result = run.Wait(kTimeLimit);
+            // A run that finished just before the signal is no failure of the test.
+            if (result.exitCode == 0)
+                continue;
+            EXPECT_EQ(result.signal, signal) << result.err;
+            EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+        }
     }
 }
 
