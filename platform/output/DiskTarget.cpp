@@ -579,10 +579,13 @@ void CDiskRun::ReleaseInBackground(FileHandle file) {
 }
 
 void CDiskRun::Lock(const std::vector<std::string>& directories) {
-    // Each directory, or, for one the run has yet to create, its parent: the
-    // lock is a file in what the run writes into, nowhere else. Taken in the
-    // order of their identities, so that two runs cannot each hold what the
-    // other waits for.
+    // Each directory, or, for one that is missing and cannot be made, its
+    // parent: the lock is a file in what the run writes into, nowhere else.
+    // A missing directory is made first, so that every run into it locks the
+    // directory itself: one that locked the parent while another locked the
+    // directory made meanwhile would not hold that other off. A check makes
+    // nothing. Taken in the order of their identities, so that two runs
+    // cannot each hold what the other waits for.
     struct Candidate {
         FileIdentity identity;
         std::string path;
@@ -601,10 +604,16 @@ void CDiskRun::Lock(const std::vector<std::string>& directories) {
             candidates.push_back({status.identity, path});
             return true;
         };
-        if (add(directory))
+        if (add(directory)) {
             existing.push_back(candidates.back());
-        else
-            add(LexicalParent(directory));
+            continue;
+        }
+        if (Options().mode != DiskOptions::Mode::Check) {
+            Result made = m_files.MakeDirectory(directory);
+            if ((!made.Failed() || made.Is(FileError::AlreadyExists)) && add(directory))
+                continue;
+        }
+        add(LexicalParent(directory));
     }
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.identity < b.identity; });

@@ -168,14 +168,21 @@ TEST(FaultInjection, AFailedStepLeavesThePreviousFileWholeAndTheRunGoesOn) {
 TEST(FaultInjection, DirectoryThatCannotBeMadeIsReportedForEachFileAndDoesNotHang) {
     TempDir dir;
     ScopedCurrentDirectory cwd(dir.Path());
-    FailingFileSystem failing(Step::MakeDirectory, 1, "", EACCES);
+    // The project file's directory cannot be made, however often it is tried.
+    class CRefusing : public testing_support::ForwardingFileSystem {
+      public:
+        platform::Result MakeDirectory(const std::string& path) override {
+            if (path.ends_with("ifc"))
+                return platform::Result(platform::FileError::Other, EACCES);
+            return ForwardingFileSystem::MakeDirectory(path);
+        }
+    } refusing;
     platform::ErrorCollector errors;
     CWizard model = Model("1");
     model.FullPathSource = "missing\\src";
-    GenerateAll(model, platform::InstalledContext().WithFiles(failing));
+    GenerateAll(model, platform::InstalledContext().WithFiles(refusing));
 
-    // The first directory to make is the project file's, and that fails; the
-    // source directory's parent is missing.
+    // The source directory's parent is missing.
     std::vector<std::string> expected = {"Error: file ifc\\Alpha.pid cannot be written: " +
                                          Reason(platform::FileError::Other, EACCES)};
     for (const char* name :

@@ -188,6 +188,38 @@ TEST(DiskTarget, ADroppedFileLeavesThePreviousOneAndNoTemporary) {
     EXPECT_EQ(ListDirectory("."), std::vector<std::string>{"f.txt"});
 }
 
+// Whether its directory was there when the first run began or that run made
+// it, a second run into it waits for the first.
+TEST(DiskTarget, ARunHoldsOffTheNextOneAlsoInADirectoryItMade) {
+    for (bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "there before" : "made by the first run");
+        TempDir dir;
+        if (existed)
+            std::filesystem::create_directory(dir / "sub");
+        platform::CDiskTarget first;
+        const platform::CRunContext firstContext(first);
+        std::unique_ptr<platform::COutputRun> run = first.BeginRun(firstContext, {dir / "sub"});
+        platform::CGeneratedFile out(*run, {dir / "sub/f.txt", dir / "sub", true});
+        out.Write("first");
+        ASSERT_TRUE(out.Close());
+
+        DiskOptions impatient;
+        impatient.lockWait = std::chrono::milliseconds(0);
+        platform::CDiskTarget second(impatient);
+        std::vector<std::string> errors;
+        const platform::CRunContext secondContext(
+            second, platform::HostFileSystem(), [] { return std::int64_t{0}; },
+            [&errors](const std::string& error) { errors.push_back(error); });
+        second.BeginRun(secondContext, {dir / "sub"});
+        EXPECT_TRUE(second.GaveUpWaiting());
+        EXPECT_EQ(errors.size(), 1u);
+
+        std::vector<std::string> failed;
+        run->Commit(failed);
+        EXPECT_EQ(ReadBytes(dir / "sub/f.txt"), "first");
+    }
+}
+
 TEST(DiskTarget, ARunInThisProcessHoldsOffARunOfTheCommandLineGenerator) {
     TempDir dir;
     std::filesystem::create_directory(dir / "out");
