@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <mutex>
-#include <set>
 #include <vector>
 
 #include "platform/host/FileSystem.h"
@@ -602,6 +602,16 @@ class WindowsFileSystem final : public FileSystem {
             return HostFailure(ENOTDIR);
         const std::wstring name = L"Local\\morvalen-dir-" + Hex(status.identity.volume, 8) + L"-" +
                                   Hex(status.identity.file, 16);
+        // A thread that holds a mutex gets it again at once: another run of
+        // this process (on this thread, say) is held off here, as it is by the
+        // POSIX host's lock.
+        {
+            std::lock_guard<std::mutex> guard(m_locksMutex);
+            for (const auto& [held, heldName] : m_locks) {
+                if (heldName == name)
+                    return Result(FileError::Held, EWOULDBLOCK);
+            }
+        }
         HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
         if (mutex == nullptr)
             return FromLastError();
@@ -617,7 +627,7 @@ class WindowsFileSystem final : public FileSystem {
         }
         {
             std::lock_guard<std::mutex> guard(m_locksMutex);
-            m_locks.insert(mutex);
+            m_locks.emplace(mutex, name);
         }
         lock = HandleOf(mutex);
         return Result();
@@ -644,7 +654,7 @@ class WindowsFileSystem final : public FileSystem {
     }
 
     std::mutex m_locksMutex;
-    std::set<HANDLE> m_locks;
+    std::map<HANDLE, std::wstring> m_locks;  // the mutexes held, by name
     std::atomic<bool> m_kernelReplace{true};
 };
 
