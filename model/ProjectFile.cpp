@@ -194,7 +194,12 @@ class CLineChecker {
     CLineChecker(CProjectFileListener* listener, bool tracksDropped)
         : m_listener(listener), m_tracksDropped(tracksDropped) {}
 
-    void NextLine() { ++m_line; }
+    // Past the largest number a line keeps that one: a count that wrapped
+    // would name lines before the first and lose a dropped line's number.
+    void NextLine() {
+        if (m_line < std::numeric_limits<int>::max())
+            ++m_line;
+    }
     void ByteOrderMarkSkipped() { Tell(m_line, "a UTF-8 byte-order mark was skipped"); }
     void SectionStarts() {
         DanglingName();
