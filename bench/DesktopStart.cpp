@@ -1,37 +1,19 @@
 // The desktop program as it starts, ended from the event loop once its first
-// window is shown, like the trivial Qt program it is compared with.
-#include <QApplication>
-#include <QEvent>
-#include <QTimer>
-#include <QWidget>
+// window is painted, like the small Qt programs it is compared with.
+#include <QCoreApplication>
 
 #include "app/Morvalen.h"
+#include "bench/FirstPaint.h"
 
 namespace {
 
-class CFirstWindowShown : public QObject {
-  protected:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (!m_seen && event->type() == QEvent::Show && object->isWidgetType() &&
-            static_cast<QWidget*>(object)->isWindow()) {
-            m_seen = true;
-            // Every event loop ends, the main window's modal one too.
-            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        }
-        return false;
-    }
-
-  private:
-    bool m_seen = false;
-};
-
-void WatchFirstWindow() {
-    qApp->installEventFilter(new CFirstWindowShown);
+void EndAtFirstPaint() {
+    bench::EndAtFirstPaint();
 }
 
 }  // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(WatchFirstWindow)
+Q_COREAPP_STARTUP_FUNCTION(EndAtFirstPaint)
 
 int main(int argc, char** argv) {
     return gui::RunApplication(argc, argv, theApp);
