@@ -579,67 +579,81 @@ void CDiskRun::ReleaseInBackground(FileHandle file) {
 }
 
 void CDiskRun::Lock(const std::vector<std::string>& directories) {
-    // Each directory, or, for one that is missing and cannot be made, its
-    // parent: the lock is a file in what the run writes into, nowhere else.
-    // A missing directory is made first, so that every run into it locks the
-    // directory itself: one that locked the parent while another locked the
-    // directory made meanwhile would not hold that other off. A check makes
-    // nothing. Taken in the order of their identities, so that two runs
-    // cannot each hold what the other waits for.
+    // Each directory, or, for one the run has yet to create, its parent: the
+    // lock is a file in what the run writes into, nowhere else. Taken in the
+    // order of their identities, so that two runs cannot each hold what the
+    // other waits for. Then, under those, each missing directory is made and
+    // locked too: a run that comes once it is there locks the directory, not
+    // its parent, and must wait all the same. A check makes nothing.
     struct Candidate {
         FileIdentity identity;
         std::string path;
     };
     std::vector<Candidate> candidates;
     std::vector<Candidate> existing;
+    std::vector<std::string> missing;
     const std::string& root = Options().root;
+    auto add = [this](const std::string& path, std::vector<Candidate>& to) {
+        FileStatus status;
+        if (m_files.Status(path, status).Failed() || !status.directory)
+            return false;
+        to.push_back({status.identity, path});
+        return true;
+    };
     for (const std::string& field : directories) {
         if (field.empty() || HoldsNul(field))
             continue;
         const std::string directory = HostPath(m_files, field, root);
-        auto add = [&](const std::string& path) {
-            FileStatus status;
-            if (m_files.Status(path, status).Failed() || !status.directory)
-                return false;
-            candidates.push_back({status.identity, path});
-            return true;
-        };
-        if (add(directory)) {
+        if (add(directory, candidates)) {
             existing.push_back(candidates.back());
-            continue;
+        } else {
+            add(LexicalParent(directory), candidates);
+            missing.push_back(directory);
         }
-        if (Options().mode != DiskOptions::Mode::Check) {
-            Result made = m_files.MakeDirectory(directory);
-            if ((!made.Failed() || made.Is(FileError::AlreadyExists)) && add(directory))
-                continue;
-        }
-        add(LexicalParent(directory));
     }
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.identity < b.identity; });
-    m_locks.reserve(candidates.size());
+    m_locks.reserve(candidates.size() + missing.size());
     std::vector<FileIdentity> locked;
-    locked.reserve(candidates.size());
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (i > 0 && candidates[i].identity == candidates[i - 1].identity)
-            continue;
-        FileHandle lock;
+    locked.reserve(candidates.size() + missing.size());
+    std::vector<FileIdentity> tried;
+    // False, once said, when the run gave up waiting.
+    auto lock = [&](const Candidate& candidate) {
+        if (std::find(tried.begin(), tried.end(), candidate.identity) != tried.end())
+            return true;
+        tried.push_back(candidate.identity);
+        FileHandle held;
         Result taken;
-        if (!TakeLock(candidates[i].path, lock, taken)) {
+        if (!TakeLock(candidate.path, held, taken)) {
             m_refused = true;
             m_target.m_gaveUpWaiting = true;
             m_context.ReportError(Format(
                 "Error: %s is held by another process; gave up waiting for it after %d s",
-                candidates[i].path,
+                candidate.path,
                 static_cast<int>(
                     std::chrono::duration_cast<std::chrono::seconds>(Options().lockWait).count())));
-            return;
+            return false;
         }
         // A directory that cannot be locked (no write permission, a lock file
         // that is not the user's) is written unguarded.
         if (!taken.Failed()) {
-            m_locks.push_back(lock);
-            locked.push_back(candidates[i].identity);
+            m_locks.push_back(held);
+            locked.push_back(candidate.identity);
+        }
+        return true;
+    };
+    for (const Candidate& candidate : candidates) {
+        if (!lock(candidate))
+            return;
+    }
+    if (Options().mode != DiskOptions::Mode::Check) {
+        for (const std::string& directory : missing) {
+            std::vector<Candidate> made;
+            Result result = m_files.MakeDirectory(directory);
+            // One that cannot be made is reported with each of its files.
+            if ((!result.Failed() || result.Is(FileError::AlreadyExists)) && add(directory, made) &&
+                !lock(made.front()))
+                return;
         }
     }
     // Only under the lock: a run that holds it elsewhere, even one whose

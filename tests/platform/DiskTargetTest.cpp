@@ -189,7 +189,8 @@ TEST(DiskTarget, ADroppedFileLeavesThePreviousOneAndNoTemporary) {
 }
 
 // Whether its directory was there when the first run began or that run made
-// it, a second run into it waits for the first.
+// it, a second run into it waits for the first; one that gives up makes
+// nothing, not even a directory of its own that is missing.
 TEST(DiskTarget, ARunHoldsOffTheNextOneAlsoInADirectoryItMade) {
     for (bool existed : {true, false}) {
         SCOPED_TRACE(existed ? "there before" : "made by the first run");
@@ -210,9 +211,10 @@ TEST(DiskTarget, ARunHoldsOffTheNextOneAlsoInADirectoryItMade) {
         const platform::CRunContext secondContext(
             second, platform::HostFileSystem(), [] { return std::int64_t{0}; },
             [&errors](const std::string& error) { errors.push_back(error); });
-        second.BeginRun(secondContext, {dir / "sub"});
+        second.BeginRun(secondContext, {dir / "sub", dir / "other"});
         EXPECT_TRUE(second.GaveUpWaiting());
         EXPECT_EQ(errors.size(), 1u);
+        EXPECT_FALSE(PathExists(dir / "other"));
 
         std::vector<std::string> failed;
         run->Commit(failed);
