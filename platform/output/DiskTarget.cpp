@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -593,23 +594,25 @@ void CDiskRun::Lock(const std::vector<std::string>& directories) {
     std::vector<Candidate> existing;
     std::vector<std::string> missing;
     const std::string& root = Options().root;
-    auto add = [this](const std::string& path, std::vector<Candidate>& to) {
+    // The directory at path; none when there is none.
+    auto directoryAt = [this](const std::string& path) -> std::optional<Candidate> {
         FileStatus status;
         if (m_files.Status(path, status).Failed() || !status.directory)
-            return false;
-        to.push_back({status.identity, path});
-        return true;
+            return std::nullopt;
+        return Candidate{status.identity, path};
     };
     for (const std::string& field : directories) {
         if (field.empty() || HoldsNul(field))
             continue;
         const std::string directory = HostPath(m_files, field, root);
-        if (add(directory, candidates)) {
-            existing.push_back(candidates.back());
-        } else {
-            add(LexicalParent(directory), candidates);
-            missing.push_back(directory);
+        if (std::optional<Candidate> found = directoryAt(directory)) {
+            candidates.push_back(*found);
+            existing.push_back(*found);
+            continue;
         }
+        if (std::optional<Candidate> parent = directoryAt(LexicalParent(directory)))
+            candidates.push_back(*parent);
+        missing.push_back(directory);
     }
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.identity < b.identity; });
@@ -648,11 +651,11 @@ void CDiskRun::Lock(const std::vector<std::string>& directories) {
     }
     if (Options().mode != DiskOptions::Mode::Check) {
         for (const std::string& directory : missing) {
-            std::vector<Candidate> made;
-            Result result = m_files.MakeDirectory(directory);
             // One that cannot be made is reported with each of its files.
-            if ((!result.Failed() || result.Is(FileError::AlreadyExists)) && add(directory, made) &&
-                !lock(made.front()))
+            Result made = m_files.MakeDirectory(directory);
+            if (made.Failed() && !made.Is(FileError::AlreadyExists))
+                continue;
+            if (std::optional<Candidate> found = directoryAt(directory); found && !lock(*found))
                 return;
         }
     }
