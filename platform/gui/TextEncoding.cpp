@@ -198,7 +198,6 @@ QString DecodePart(std::string_view bytes, TextEncoding encoding, qsizetype from
     if (encoding == TextEncoding::Windows1252 || units == static_cast<qsizetype>(bytes.size()) ||
         (!marked && IsAscii(bytes.substr(0, end))))
         return Decode(bytes.substr(start, end - start), encoding);
-    QString part;
     size_t i = 0;
     qsizetype unit = 0;
     if (marks) {
@@ -211,23 +210,25 @@ QString DecodePart(std::string_view bytes, TextEncoding encoding, qsizetype from
         if (after != marks->starts.begin())
             std::tie(i, unit) = *std::prev(after);
     }
+    // The part's bytes run from the sequence that holds its first unit to the
+    // end of the one that holds its last; decoded, the units are cut to it.
+    size_t begin = bytes.size();
+    qsizetype beginUnit = 0;
     char32_t code;
     while (i < bytes.size() && (count < 0 || unit < from + count)) {
-        size_t length = Utf8Sequence(bytes, i, code);
-        if (length == 0) {
-            code = QChar::ReplacementCharacter;
-            length = 1;
+        // A byte that is not UTF-8 is one U+FFFD; past the basic plane, two units.
+        const size_t length = Utf8Sequence(bytes, i, code);
+        const qsizetype units = length == 4 ? 2 : 1;
+        if (begin == bytes.size() && unit + units > from) {
+            begin = i;
+            beginUnit = unit;
         }
-        i += length;
-        const char16_t pair[2] = {
-            code < 0x10000 ? static_cast<char16_t>(code) : QChar::highSurrogate(code),
-            QChar::lowSurrogate(code)};
-        for (int k = 0; k < (code < 0x10000 ? 1 : 2); ++k, ++unit) {
-            if (unit >= from && (count < 0 || unit < from + count))
-                part += QChar(pair[k]);
-        }
+        i += std::max<size_t>(length, 1);
+        unit += units;
     }
-    return part;
+    if (begin == bytes.size())
+        return QString();
+    return Decode(bytes.substr(begin, i - begin), encoding).mid(from - beginUnit, count);
 }
 
 bool IsWordCharacter(QChar c) {
