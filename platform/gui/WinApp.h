@@ -52,7 +52,6 @@ struct DisplayOptions {
     bool platform = false;
     // The last -display given.
     std::optional<std::string> display;
-    bool operator==(const DisplayOptions&) const = default;
 };
 
 // Why no window can be shown here, or "" when a display is available; what
