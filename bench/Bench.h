@@ -67,6 +67,11 @@ class Results {
     std::map<std::string, double> m_seconds;
 };
 
+// Figures other than times, by name (a ratio, bytes held): the largest recorded;
+// negative when none was.
+void RecordFigure(const std::string& name, double value);
+double Figure(const std::string& name);
+
 struct Goal {
     std::string what;
     double ratio = -1;  // negative: not measured

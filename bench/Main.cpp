@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "bench/Bench.h"
@@ -161,29 +162,93 @@ void WriteLimit(benchmark::State& state, bool sync) {
     state.SetBytesProcessed(static_cast<int64_t>(c.bytes) * state.iterations());
 }
 
+// One read of the project file into a fresh model, as a run starts.
+bool ReadProjectOnce(const std::string& path) {
+    CWizard wizard;
+    wizard.Reset();
+    const bool read = wizard.ReadProjectFile(path);
+    benchmark::DoNotOptimize(wizard.Methods.GetSize());
+    return read;
+}
+
+// The baseline: the same file's lines with std::getline.
+void GetlineOnce(const std::string& hostPath) {
+    std::ifstream in(hostPath);
+    std::string line;
+    std::size_t count = 0;
+    while (std::getline(in, line))
+        ++count;
+    benchmark::DoNotOptimize(count);
+}
+
 void ReadProject(benchmark::State& state) {
     Case& c = GetCase(static_cast<int>(state.range(0)));
     std::string path = c.model.ProjectFilePath();
     for (auto _ : state) {
-        CWizard wizard;
-        wizard.Reset();
-        if (!wizard.ReadProjectFile(path))
+        if (!ReadProjectOnce(path))
             state.SkipWithError("project file cannot be read");
-        benchmark::DoNotOptimize(wizard.Methods.GetSize());
     }
 }
 
 void ReadLines(benchmark::State& state) {
     Case& c = GetCase(static_cast<int>(state.range(0)));
     std::string path = platform::HostPath(platform::HostFileSystem(), c.model.ProjectFilePath());
-    for (auto _ : state) {
-        std::ifstream in(path);
-        std::string line;
-        std::size_t count = 0;
-        while (std::getline(in, line))
-            ++count;
-        benchmark::DoNotOptimize(count);
+    for (auto _ : state)
+        GetlineOnce(path);
+}
+
+// The reading ratios, each taken within one round of the four reads in random
+// order and the median of the rounds kept. The machine's speed moved by half
+// between runs of a few seconds: two figures taken apart, each the best of its
+// own repetitions, came from different speeds and the ratio flapped.
+constexpr int kReadRounds = 21;
+
+void ReadRatios(benchmark::State& state) {
+    const int sizes[] = {10000, 100000};
+    std::string paths[2];
+    std::string hostPaths[2];
+    for (int i = 0; i < 2; ++i) {
+        paths[i] = GetCase(sizes[i]).model.ProjectFilePath();
+        hostPaths[i] = platform::HostPath(platform::HostFileSystem(), paths[i]);
     }
+    // Each timing at least a few milliseconds: the small file is read more often.
+    const int times[] = {8, 1};
+    std::vector<double> larger, againstGetline[2];
+    std::mt19937 order(7);
+    for (auto _ : state) {
+        for (int round = 0; round < kReadRounds; ++round) {
+            double seconds[2][2] = {};  // [size][0: the reader, 1: getline]
+            int steps[] = {0, 1, 2, 3};
+            std::shuffle(std::begin(steps), std::end(steps), order);
+            for (int step : steps) {
+                const int size = step / 2;
+                const bool getline = step % 2 == 1;
+                const auto start = std::chrono::steady_clock::now();
+                for (int i = 0; i < times[size]; ++i) {
+                    if (getline)
+                        GetlineOnce(hostPaths[size]);
+                    else if (!ReadProjectOnce(paths[size]))
+                        state.SkipWithError("project file cannot be read");
+                }
+                seconds[size][getline ? 1 : 0] =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                        .count() /
+                    times[size];
+            }
+            larger.push_back(seconds[1][0] / seconds[0][0]);
+            for (int size = 0; size < 2; ++size)
+                againstGetline[size].push_back(seconds[size][0] / seconds[size][1]);
+        }
+        state.SetIterationTime(1);
+    }
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? -1 : values[values.size() / 2];
+    };
+    RecordFigure("read_ratio/100000/10000", median(larger));
+    for (int size = 0; size < 2; ++size)
+        RecordFigure(platform::Format("read_ratio/%d/getline", sizes[size]),
+                     median(againstGetline[size]));
 }
 
 void StartProgram(benchmark::State& state, std::vector<std::string> argv) {
@@ -212,17 +277,11 @@ void RegisterCoreBenchmarks() {
         benchmark::RegisterBenchmark("generate_memory", GenerateInMemory)->Arg(n)->UseRealTime();
     }
     for (int n : kSizes) {
-        // The same, the best of each kept: a figure taken once moved by half
-        // from run to run, the getline baseline the most.
-        benchmark::RegisterBenchmark("read_project", ReadProject)
-            ->Arg(n)
-            ->UseRealTime()
-            ->Repetitions(kDiskRepetitions);
-        benchmark::RegisterBenchmark("read_getline", ReadLines)
-            ->Arg(n)
-            ->UseRealTime()
-            ->Repetitions(kDiskRepetitions);
+        // For the table of figures; the goals take their ratios from read_ratios.
+        benchmark::RegisterBenchmark("read_project", ReadProject)->Arg(n)->UseRealTime();
+        benchmark::RegisterBenchmark("read_getline", ReadLines)->Arg(n)->UseRealTime();
     }
+    benchmark::RegisterBenchmark("read_ratios", ReadRatios)->Iterations(1)->UseManualTime();
     benchmark::RegisterBenchmark("start_gen_version", StartProgram,
                                  std::vector<std::string>{MORVALEN_GEN, "--version"})
         ->UseRealTime();
@@ -334,14 +393,12 @@ std::vector<Goal> CoreGoals(const Results& r, const MemoryFigures& memory) {
     std::vector<Goal> goals;
     goals.push_back({"generate N=100000 / N=10000",
                      Ratio(r, "generate_disk/100000", "generate_disk/10000"), 11.0, ""});
+    const std::string pairs = platform::Format("median of %d rounds", kReadRounds);
     for (int n : {10000, 100000}) {
         goals.push_back({platform::Format("read N=%d / std::getline", n),
-                         Ratio(r, platform::Format("read_project/%d", n),
-                               platform::Format("read_getline/%d", n)),
-                         3.0, ""});
+                         Figure(platform::Format("read_ratio/%d/getline", n)), 3.0, pairs});
     }
-    goals.push_back({"read N=100000 / N=10000",
-                     Ratio(r, "read_project/100000", "read_project/10000"), 12.0, ""});
+    goals.push_back({"read N=100000 / N=10000", Figure("read_ratio/100000/10000"), 12.0, pairs});
     constexpr double kMiB = 1024.0 * 1024;
     Goal peak{platform::Format("morvalen-gen peak N=%d / 48 MiB", kMemorySize), -1, 1.0,
               "could not run morvalen-gen"};
@@ -550,6 +607,25 @@ void Results::Record(const std::string& name, double seconds) {
 double Results::Seconds(const std::string& name) const {
     auto it = m_seconds.find(name);
     return it == m_seconds.end() ? -1 : it->second;
+}
+
+namespace {
+
+std::map<std::string, double>& Figures() {
+    static std::map<std::string, double> figures;
+    return figures;
+}
+
+}  // namespace
+
+void RecordFigure(const std::string& name, double value) {
+    double& figure = Figures().emplace(name, -1).first->second;
+    figure = std::max(figure, value);
+}
+
+double Figure(const std::string& name) {
+    auto found = Figures().find(name);
+    return found == Figures().end() ? -1 : found->second;
 }
 
 std::vector<Extension>& Extensions() {

@@ -58,22 +58,6 @@ void EnsureApplication() {
     gui::InstallResources(&MorvalenResources());
 }
 
-// Figures other than times, by name: the largest seen.
-std::map<std::string, double>& Figures() {
-    static std::map<std::string, double> figures;
-    return figures;
-}
-
-void RecordFigure(const std::string& name, double value) {
-    double& figure = Figures().emplace(name, -1).first->second;
-    figure = std::max(figure, value);
-}
-
-double Figure(const std::string& name) {
-    auto found = Figures().find(name);
-    return found == Figures().end() ? -1 : found->second;
-}
-
 // The heap in use: what the program holds, whether the system has handed it
 // out yet or not.
 double HeapInUse() {
