@@ -449,7 +449,31 @@ CXServer& TheXServer() {
 
 enum class Screen { Offscreen, OffscreenManyFonts, XServer };
 
-void StartProgramWith(benchmark::State& state, std::vector<std::string> program, Screen screen) {
+const char* ScreenName(Screen screen) {
+    switch (screen) {
+        case Screen::Offscreen:
+            return "offscreen";
+        case Screen::OffscreenManyFonts:
+            return "fonts";
+        case Screen::XServer:
+            return "x";
+    }
+    return "";
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+// The desktop program and a Qt window with one label (a window that shows
+// text: the toolkit sets up its fonts the first time any window draws some),
+// started in turns: each iteration is a round of the quickest of a few starts
+// of each, the order alternating, and the ratio is taken within the round.
+// Timed one after the other, each side's figure came from a different minute
+// of a machine whose speed moves by half, and the ratio flapped from 1.02 to
+// 1.37 with the programs unchanged.
+void StartInTurns(benchmark::State& state, Screen screen) {
     const bool extraFonts = screen == Screen::OffscreenManyFonts;
     const std::string config = extraFonts ? ExtraFontsConfig() : "";
     if (extraFonts && config.empty()) {
@@ -468,41 +492,36 @@ void StartProgramWith(benchmark::State& state, std::vector<std::string> program,
         environment.Set("FONTCONFIG_FILE", config);
     if (screen == Screen::XServer)
         environment.Set("QT_QPA_PLATFORM", "xcb").Set("DISPLAY", TheXServer().Display());
+    const std::vector<std::string> programs[] = {{MORVALEN_BENCH_DESKTOP},
+                                                 {MORVALEN_BENCH_TRIVIAL_QT, "--text"}};
     // Once before timing: fontconfig caches the extra fonts on the first start.
-    RunChild(program, "", &environment);
+    for (const std::vector<std::string>& program : programs)
+        RunChild(program, "", &environment);
+    std::vector<double> seconds[2];
+    std::vector<double> ratios;
     for (auto _ : state) {
-        double quickest = -1;
-        for (int i = 0; i < kStartsPerIteration; ++i) {
-            const Clock::time_point start = Clock::now();
-            if (!RunChild(program, "", &environment).ok) {
-                state.SkipWithError(("cannot run " + program[0]).c_str());
-                break;
+        const bool desktopFirst = ratios.size() % 2 == 0;
+        double quickest[2] = {-1, -1};
+        for (int turn = 0; turn < 2; ++turn) {
+            const int which = desktopFirst ? turn : 1 - turn;
+            for (int i = 0; i < kStartsPerIteration; ++i) {
+                const Clock::time_point start = Clock::now();
+                if (!RunChild(programs[which], "", &environment).ok) {
+                    state.SkipWithError(("cannot run " + programs[which][0]).c_str());
+                    return;
+                }
+                const double taken = std::chrono::duration<double>(Clock::now() - start).count();
+                quickest[which] = quickest[which] < 0 ? taken : std::min(quickest[which], taken);
             }
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            quickest = quickest < 0 ? seconds : std::min(quickest, seconds);
+            seconds[which].push_back(quickest[which]);
         }
-        state.SetIterationTime(std::max(quickest, 0.0));
+        ratios.push_back(quickest[0] / quickest[1]);
+        state.SetIterationTime(quickest[0]);
     }
-}
-
-struct StartCase {
-    const char* name;
-    std::vector<std::string> program;
-    Screen screen;
-};
-
-// The desktop program and a Qt window with one label (a window that shows
-// text: the toolkit sets up its fonts the first time any window draws some),
-// offscreen, offscreen with the extra fonts, and on an X server.
-std::vector<StartCase> StartCases() {
-    return {
-        {"start_desktop", {MORVALEN_BENCH_DESKTOP}, Screen::Offscreen},
-        {"start_label_qt", {MORVALEN_BENCH_TRIVIAL_QT, "--text"}, Screen::Offscreen},
-        {"start_desktop_fonts", {MORVALEN_BENCH_DESKTOP}, Screen::OffscreenManyFonts},
-        {"start_label_qt_fonts", {MORVALEN_BENCH_TRIVIAL_QT, "--text"}, Screen::OffscreenManyFonts},
-        {"start_desktop_x", {MORVALEN_BENCH_DESKTOP}, Screen::XServer},
-        {"start_label_qt_x", {MORVALEN_BENCH_TRIVIAL_QT, "--text"}, Screen::XServer},
-    };
+    const std::string name = ScreenName(screen);
+    RecordFigure("start_ratio/" + name, Median(ratios));
+    RecordFigure("start_desktop/" + name, Median(seconds[0]));
+    RecordFigure("start_label/" + name, Median(seconds[1]));
 }
 
 double Ratio(const Results& results, const std::string& a, const std::string& b) {
@@ -541,9 +560,10 @@ void Register() {
             ->Iterations(2)
             ->UseManualTime();
     }
-    for (const StartCase& c : StartCases()) {
-        benchmark::RegisterBenchmark(c.name, StartProgramWith, c.program, c.screen)
-            ->Iterations(8)
+    for (Screen screen : {Screen::Offscreen, Screen::OffscreenManyFonts, Screen::XServer}) {
+        benchmark::RegisterBenchmark((std::string("start_in_turns/") + ScreenName(screen)).c_str(),
+                                     StartInTurns, screen)
+            ->Iterations(11)
             ->UseManualTime();
     }
 }
@@ -598,20 +618,32 @@ void AddGoals(const Results& r, std::vector<Goal>& goals) {
                      Figure("structures_held") < 0
                          ? ""
                          : Printed("held after filling: %.2f", Figure("structures_held"))});
-    const double start = Ratio(r, "start_desktop/", "start_label_qt/");
-    const double startX = Ratio(r, "start_desktop_x/", "start_label_qt_x/");
-    const double desktopGrowth = Ratio(r, "start_desktop_fonts/", "start_desktop/");
-    const double labelGrowth = Ratio(r, "start_label_qt_fonts/", "start_label_qt/");
+    const double start = Figure("start_ratio/offscreen");
+    const double startX = Figure("start_ratio/x");
+    const double fonts = Figure("start_ratio/fonts");
+    auto growth = [](const char* side) {
+        const double with = Figure(std::string("start_") + side + "/fonts");
+        const double without = Figure(std::string("start_") + side + "/offscreen");
+        return with > 0 && without > 0 ? with / without : -1;
+    };
+    const std::string rounds = Printed("median of %d rounds in turns", 11);
     goals.push_back({"start, offscreen: desktop program's first window / Qt window with a label",
-                     start, 1.15, ""});
-    goals.push_back({"start, X server: desktop program's first window / Qt window with a label",
-                     startX, 1.15, startX < 0 ? TheXServer().Reason() : ""});
+                     start, 1.15,
+                     start < 0 ? ""
+                               : rounds + Printed(", %.1f ms against %.1f ms",
+                                                  Figure("start_desktop/offscreen") * 1e3,
+                                                  Figure("start_label/offscreen") * 1e3)});
+    goals.push_back(
+        {"start, X server: desktop program's first window / Qt window with a label", startX, 1.15,
+         startX < 0 ? TheXServer().Reason()
+                    : rounds + Printed(", %.1f ms against %.1f ms", Figure("start_desktop/x") * 1e3,
+                                       Figure("start_label/x") * 1e3)});
     goals.push_back(
         {platform::Format("start: growth with %d more font families, desktop / label window",
                           kExtraFonts),
-         desktopGrowth > 0 && labelGrowth > 0 ? desktopGrowth / labelGrowth : -1, 1.0,
-         desktopGrowth > 0 && labelGrowth > 0
-             ? Printed("desktop %.2f, label window %.2f", desktopGrowth, labelGrowth)
+         fonts > 0 && start > 0 ? fonts / start : -1, 1.0,
+         growth("desktop") > 0 && growth("label") > 0
+             ? Printed("desktop %.2f, label window %.2f", growth("desktop"), growth("label"))
              : ""});
 }
 
