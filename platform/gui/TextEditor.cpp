@@ -538,6 +538,9 @@ void CTextEditor::contextMenuEvent(QContextMenuEvent* event) {
 
 void CTextEditor::SelectionChanged() {
     m_bTyping = false;
+    // A place chosen anew (a click, Select All, an undo) is where Up and Down go from;
+    // MoveTo keeps the column of the moves before it.
+    m_goalX = -1;
     RestartBlink();
     if (QAccessible::isActive() && hasFocus()) {
         QAccessibleTextCursorEvent moved(
@@ -720,7 +723,7 @@ bool CTextEditor::HandleKey(QKeyEvent* event, bool perform) {
                 to = to.line < 0 ? Position{}
                                  : Position{LineCount() - 1, CachedLength(LineCount() - 1)};
             } else {
-                to.column = ColumnAt(ShownLine(to.line), m_goalX);
+                to.column = ColumnAtX(to.line, m_goalX);
             }
         }
         MoveTo(to, select, vertical);

@@ -284,8 +284,32 @@ int CTextViewer::PositionX(Position position) const {
     const int length = CachedLength(position.line);
     // As ColumnX lays out a long line: by its length alone.
     if (length > kLongLine)
-        return std::clamp(position.column, 0, length) * LongLineAdvance();
+        return LongLineX(position.column, length);
     return ColumnX(ShownLine(position.line), position.column);
+}
+
+int CTextViewer::ColumnAtX(int index, int x) const {
+    const int length = CachedLength(index);
+    if (length <= kLongLine)
+        return ColumnAt(ShownLine(index), x);
+    // The first column whose middle lies right of x, with the columns where
+    // PositionX puts them.
+    int low = 0;
+    int high = length;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if ((LongLineX(middle, length) + LongLineX(middle + 1, length)) / 2 < x)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    // Never between the two halves of a character outside the basic plane.
+    if (low > 0 && low < length) {
+        const QString unit = ShownPart(index, low, 1);
+        if (!unit.isEmpty() && unit.front().isLowSurrogate())
+            --low;
+    }
+    return low;
 }
 
 QRect CTextViewer::PositionRect(Position position) const {
@@ -347,11 +371,15 @@ int CTextViewer::LongLineAdvance() const {
     return std::max(1, fontMetrics().horizontalAdvance(QChar('x')));
 }
 
+int CTextViewer::LongLineX(int column, int length) const {
+    return std::clamp(column, 0, length) * LongLineAdvance();
+}
+
 int CTextViewer::ColumnX(const QString& line, int column) const {
     column = std::clamp(column, 0, static_cast<int>(line.size()));
     // Measuring a long line would take longer than the user waits.
     if (line.size() > kLongLine)
-        return column * LongLineAdvance();
+        return LongLineX(column, static_cast<int>(line.size()));
     return fontMetrics().horizontalAdvance(line, column);
 }
 
@@ -377,7 +405,7 @@ CTextViewer::Position CTextViewer::PositionAt(const QPoint& point) const {
     position.line = std::clamp(FirstVisibleLine() + (point.y() - kMargin) / LineHeight(), 0,
                                std::max(0, LineCount() - 1));
     const int x = point.x() - kMargin + horizontalScrollBar()->value();
-    position.column = ColumnAt(ShownLine(position.line), x);
+    position.column = ColumnAtX(position.line, x);
     return position;
 }
 

@@ -93,6 +93,8 @@ class CTextViewer : public QAbstractScrollArea {
     // Past this many characters a line is laid out as if each were as wide as an x.
     static constexpr int kLongLine = 4096;
     int LongLineAdvance() const;
+    // Where a column of a long line of length characters begins.
+    int LongLineX(int column, int length) const;
     // Whether the caret is drawn at the cursor now.
     virtual bool CaretShown() const { return false; }
     // The selection changed (by the mouse, keys or SetSelection).
@@ -109,6 +111,9 @@ class CTextViewer : public QAbstractScrollArea {
     // Where a place begins in its line, from the line's start; a long line is
     // not decoded for it.
     int PositionX(Position position) const;
+    // The column nearest to x in a line, as ColumnAt finds it; a long line is
+    // not decoded for it.
+    int ColumnAtX(int index, int x) const;
     // Characters of a shown line, without decoding it whole where that can be helped.
     virtual QString ShownPart(int index, int from, int count) const;
     // Lines from this one on may have changed.

@@ -410,6 +410,45 @@ TEST(LargeText, PartsAndLengthsOfADecodedLineAreThoseOfTheWholeDecoding) {
     }
 }
 
+TEST(LargeText, UpAndDownOntoALongLineKeepTheirPlaceAndNeverSplitACharacter) {
+    // Two lines too long to lay out; the second has a character outside the
+    // basic plane where the first has its last two.
+    const std::string first(5000, 'a');
+    const std::string second = std::string(4999, 'b') + "\xF0\x9F\x98\x80" + "bb";
+    ProgramSession session;
+    gui::CTextEditor* box =
+        ShowStructures(session, first + "\r\n" + second + "\r\n" + "x", gui::TextEncoding::Utf8);
+    box->FinishFilling();
+    Pump();
+    box->setFocus();
+    const struct {
+        Position from;
+        Qt::Key key;
+        Position to;
+    } moves[] = {
+        {{0, 4000}, Qt::Key_Down, {1, 4000}},
+        {{1, 4000}, Qt::Key_Up, {0, 4000}},
+        {{0, 4999}, Qt::Key_Down, {1, 4999}},
+        // Below the last 'a' lies the second half of the character: the caret goes before it.
+        {{0, 5000}, Qt::Key_Down, {1, 4999}},
+        {{1, 5001}, Qt::Key_Up, {0, 5000}},
+        {{1, 5001}, Qt::Key_Down, {2, 1}},
+    };
+    // Each move from a place set anew, as a click sets it: from its own column.
+    for (const auto& move : moves) {
+        SCOPED_TRACE(testing::Message() << move.from.line << ":" << move.from.column);
+        box->SetSelection(move.from, move.from);
+        QTest::keyClick(box, move.key);
+        EXPECT_EQ(box->Cursor(), move.to);
+        // A click where the caret was, on the line it went to, lands at the same place.
+        const QPoint below(box->PositionRect(move.from).center().x(),
+                           box->PositionRect(move.to).center().y());
+        if (move.to.line != 2) {
+            EXPECT_EQ(box->PositionAt(below), move.to);
+        }
+    }
+}
+
 TEST(LargeText, TheCaretOnALongLineOfManyBytesAsCharactersGoesWhereTheLineShowsThem) {
     // Characters of two, three and four bytes far into lines too long to lay out.
     std::string line = std::string(300000, 'a');
