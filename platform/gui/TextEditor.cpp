@@ -16,6 +16,10 @@ namespace gui {
 
 namespace {
 
+bool IsNoWordCharacter(QChar c) {
+    return !IsWordCharacter(c);
+}
+
 // A lone CR inside a line: shown as a character of its own.
 constexpr char16_t kLoneCr = 0x240D;
 // Characters that the toolkit's box took as line ends inside a line: the
@@ -599,27 +603,17 @@ CTextViewer::Position CTextEditor::PreviousChar(Position position) const {
 }
 
 CTextViewer::Position CTextEditor::NextWord(Position position) const {
-    const QString line = ShownLine(position.line);
-    if (position.column >= line.size())
+    if (position.column >= CachedLength(position.line))
         return NextChar(position);
-    int i = position.column;
-    while (i < line.size() && IsWordCharacter(line[i]))
-        ++i;
-    while (i < line.size() && !IsWordCharacter(line[i]))
-        ++i;
-    return Position{position.line, i};
+    const int wordEnd = RunEnd(position.line, position.column, IsWordCharacter);
+    return Position{position.line, RunEnd(position.line, wordEnd, IsNoWordCharacter)};
 }
 
 CTextViewer::Position CTextEditor::PreviousWord(Position position) const {
     if (position.column == 0)
         return PreviousChar(position);
-    const QString line = ShownLine(position.line);
-    int i = position.column;
-    while (i > 0 && !IsWordCharacter(line[i - 1]))
-        --i;
-    while (i > 0 && IsWordCharacter(line[i - 1]))
-        --i;
-    return Position{position.line, i};
+    const int gapStart = RunStart(position.line, position.column, IsNoWordCharacter);
+    return Position{position.line, RunStart(position.line, gapStart, IsWordCharacter)};
 }
 
 void CTextEditor::MoveTo(Position position, bool select, bool keepColumn) {

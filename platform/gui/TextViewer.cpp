@@ -312,6 +312,51 @@ int CTextViewer::ColumnAtX(int index, int x) const {
     return low;
 }
 
+int CTextViewer::RunEnd(int index, int from, bool (*take)(QChar)) const {
+    const int length = CachedLength(index);
+    int at = std::clamp(from, 0, length);
+    if (length <= kLongLine) {
+        const QString line = ShownLine(index);
+        while (at < line.size() && take(line[at]))
+            ++at;
+        return at;
+    }
+    while (at < length) {
+        const QString piece = ShownPart(index, at, kLongLine);
+        int taken = 0;
+        while (taken < piece.size() && take(piece[taken]))
+            ++taken;
+        at += taken;
+        if (taken < kLongLine)
+            break;
+    }
+    return std::min(at, length);
+}
+
+int CTextViewer::RunStart(int index, int from, bool (*take)(QChar)) const {
+    const int length = CachedLength(index);
+    int at = std::clamp(from, 0, length);
+    if (length <= kLongLine) {
+        const QString line = ShownLine(index);
+        while (at > 0 && take(line[at - 1]))
+            --at;
+        return at;
+    }
+    while (at > 0) {
+        const int start = std::max(0, at - kLongLine);
+        const QString piece = ShownPart(index, start, at - start);
+        if (piece.size() != at - start)
+            break;
+        int kept = static_cast<int>(piece.size());
+        while (kept > 0 && take(piece[kept - 1]))
+            --kept;
+        at = start + kept;
+        if (kept > 0)
+            break;
+    }
+    return at;
+}
+
 QRect CTextViewer::PositionRect(Position position) const {
     const int x = kMargin - horizontalScrollBar()->value() + PositionX(position);
     const int y = kMargin + (position.line - FirstVisibleLine()) * LineHeight();
@@ -443,16 +488,14 @@ void CTextViewer::mouseDoubleClickEvent(QMouseEvent* event) {
         return QAbstractScrollArea::mouseDoubleClickEvent(event);
     // The word under the pointer, as the toolkit's boxes select it.
     const Position at = PositionAt(event->position().toPoint());
-    const QString line = ShownLine(at.line);
-    const auto word = [&](int i) { return IsWordCharacter(line[i]); };
+    const QString under =
+        at.column < CachedLength(at.line) ? ShownPart(at.line, at.column, 1) : QString();
     int start = at.column;
     int end = at.column;
-    if (end < line.size() && word(end)) {
-        while (start > 0 && word(start - 1))
-            --start;
-        while (end < line.size() && word(end))
-            ++end;
-    } else if (end < line.size()) {
+    if (!under.isEmpty() && IsWordCharacter(under.front())) {
+        start = RunStart(at.line, at.column, IsWordCharacter);
+        end = RunEnd(at.line, at.column, IsWordCharacter);
+    } else if (!under.isEmpty()) {
         ++end;
     }
     SetSelection(Position{at.line, start}, Position{at.line, end});

@@ -114,6 +114,11 @@ class CTextViewer : public QAbstractScrollArea {
     // The column nearest to x in a line, as ColumnAt finds it; a long line is
     // not decoded for it.
     int ColumnAtX(int index, int x) const;
+    // From a column of a line, where the run of characters that take says yes
+    // to ends going right, or begins going left; a long line is decoded a
+    // piece at a time.
+    int RunEnd(int index, int from, bool (*take)(QChar)) const;
+    int RunStart(int index, int from, bool (*take)(QChar)) const;
     // Characters of a shown line, without decoding it whole where that can be helped.
     virtual QString ShownPart(int index, int from, int count) const;
     // Lines from this one on may have changed.

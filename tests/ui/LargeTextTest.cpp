@@ -11,6 +11,7 @@
 #include <QTest>
 #include <functional>
 #include <random>
+#include <tuple>
 
 #include "platform/gui/LineStore.h"
 #include "platform/gui/TextEditor.h"
@@ -445,6 +446,64 @@ TEST(LargeText, UpAndDownOntoALongLineKeepTheirPlaceAndNeverSplitACharacter) {
                            box->PositionRect(move.to).center().y());
         if (move.to.line != 2) {
             EXPECT_EQ(box->PositionAt(below), move.to);
+        }
+    }
+}
+
+TEST(LargeText, WordMovesAndDoubleClicksFindTheSameWordsInShortAndLongLines) {
+    // The same words short and long: runs longer than the pieces a long line
+    // is decoded in, and a character outside the basic plane among them.
+    const auto words = [](int w, int v) {
+        return std::string(w, 'w') + "  ,x " + std::string(v, 'v') +
+               " \xF0\x9F\x98\x80"
+               "end";
+    };
+    ProgramSession session;
+    gui::CTextEditor* box = ShowStructures(
+        session, words(2, 2) + "\r\n" + words(5000, 9000) + "\r\nnext", gui::TextEncoding::Utf8);
+    box->FinishFilling();
+    Pump();
+    box->setFocus();
+    for (const auto& [line, w, v] : {std::tuple{0, 2, 2}, std::tuple{1, 5000, 9000}}) {
+        SCOPED_TRACE(line);
+        // w: [0, w); "  ," [w, w + 3); x at w + 3; v: [w + 5, w + 5 + v); a space and
+        // the character of two units, neither of them a word's; "end"; the line's end.
+        const int x = w + 3;
+        const int vStart = w + 5;
+        const int vEnd = vStart + v;
+        const int endWord = vEnd + 3;
+        const int end = endWord + 3;
+        const std::pair<int, int> rights[] = {
+            {0, x}, {x, vStart}, {vStart, endWord}, {endWord, end}};
+        for (const auto& [from, to] : rights) {
+            box->SetSelection(Position{line, from}, Position{line, from});
+            QTest::keyClick(box, Qt::Key_Right, Qt::ControlModifier);
+            EXPECT_EQ(box->Cursor(), (Position{line, to})) << "right from " << from;
+            QTest::keyClick(box, Qt::Key_Left, Qt::ControlModifier);
+            EXPECT_EQ(box->Cursor(), (Position{line, from})) << "back from " << to;
+        }
+        box->SetSelection(Position{line, end}, Position{line, end});
+        QTest::keyClick(box, Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_EQ(box->Cursor(), (Position{line + 1, 0})) << "on to the next line";
+        // A double click selects the word under it, or the one character there.
+        const struct {
+            int column;
+            int start;
+            int end;
+        } clicks[] = {{w / 2, 0, w},
+                      {w + 2, w + 2, w + 3},
+                      {x, x, x + 1},
+                      {vStart + v / 2, vStart, vEnd},
+                      {end - 1, endWord, end}};
+        for (const auto& click : clicks) {
+            box->SetSelection(Position{line, click.column}, Position{line, click.column});
+            QTest::keyClick(box, Qt::Key_Right);
+            QTest::keyClick(box, Qt::Key_Left);
+            const QPoint point =
+                box->PositionRect(Position{line, click.column}).center() + QPoint(1, 0);
+            QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, point);
+            EXPECT_EQ(box->SelectionStart(), (Position{line, click.start})) << click.column;
+            EXPECT_EQ(box->SelectionEnd(), (Position{line, click.end})) << click.column;
         }
     }
 }
