@@ -489,14 +489,15 @@ void CTextViewer::mouseDoubleClickEvent(QMouseEvent* event) {
     // The word under the pointer, as the toolkit's boxes select it.
     const Position at = PositionAt(event->position().toPoint());
     const QString under =
-        at.column < CachedLength(at.line) ? ShownPart(at.line, at.column, 1) : QString();
+        at.column < CachedLength(at.line) ? ShownPart(at.line, at.column, 2) : QString();
     int start = at.column;
     int end = at.column;
     if (!under.isEmpty() && IsWordCharacter(under.front())) {
         start = RunStart(at.line, at.column, IsWordCharacter);
         end = RunEnd(at.line, at.column, IsWordCharacter);
     } else if (!under.isEmpty()) {
-        ++end;
+        // Both halves of a character outside the basic plane, never one.
+        end += under.size() == 2 && under[0].isHighSurrogate() && under[1].isLowSurrogate() ? 2 : 1;
     }
     SetSelection(Position{at.line, start}, Position{at.line, end});
 }

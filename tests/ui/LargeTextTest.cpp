@@ -494,6 +494,7 @@ TEST(LargeText, WordMovesAndDoubleClicksFindTheSameWordsInShortAndLongLines) {
                       {w + 2, w + 2, w + 3},
                       {x, x, x + 1},
                       {vStart + v / 2, vStart, vEnd},
+                      {vEnd + 1, vEnd + 1, endWord},
                       {end - 1, endWord, end}};
         for (const auto& click : clicks) {
             box->SetSelection(Position{line, click.column}, Position{line, click.column});
