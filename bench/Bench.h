@@ -72,6 +72,9 @@ class Results {
 void RecordFigure(const std::string& name, double value);
 double Figure(const std::string& name);
 
+// The middle of the values (the upper one of an even count); -1 for none.
+double Median(std::vector<double> values);
+
 struct Goal {
     std::string what;
     double ratio = -1;  // negative: not measured

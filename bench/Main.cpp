@@ -216,6 +216,7 @@ void ReadRatios(benchmark::State& state) {
     std::vector<double> larger, againstGetline[2];
     std::mt19937 order(7);
     for (auto _ : state) {
+        const auto roundsStart = std::chrono::steady_clock::now();
         for (int round = 0; round < kReadRounds; ++round) {
             double seconds[2][2] = {};  // [size][0: the reader, 1: getline]
             int steps[] = {0, 1, 2, 3};
@@ -225,10 +226,13 @@ void ReadRatios(benchmark::State& state) {
                 const bool getline = step % 2 == 1;
                 const auto start = std::chrono::steady_clock::now();
                 for (int i = 0; i < times[size]; ++i) {
-                    if (getline)
+                    if (getline) {
                         GetlineOnce(hostPaths[size]);
-                    else if (!ReadProjectOnce(paths[size]))
+                    } else if (!ReadProjectOnce(paths[size])) {
+                        // A read that fails at once would make a fine ratio: none is kept.
                         state.SkipWithError("project file cannot be read");
+                        return;
+                    }
                 }
                 seconds[size][getline ? 1 : 0] =
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
@@ -239,16 +243,13 @@ void ReadRatios(benchmark::State& state) {
             for (int size = 0; size < 2; ++size)
                 againstGetline[size].push_back(seconds[size][0] / seconds[size][1]);
         }
-        state.SetIterationTime(1);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - roundsStart).count());
     }
-    auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values.empty() ? -1 : values[values.size() / 2];
-    };
-    RecordFigure("read_ratio/100000/10000", median(larger));
+    RecordFigure("read_ratio/100000/10000", Median(larger));
     for (int size = 0; size < 2; ++size)
         RecordFigure(platform::Format("read_ratio/%d/getline", sizes[size]),
-                     median(againstGetline[size]));
+                     Median(againstGetline[size]));
 }
 
 void StartProgram(benchmark::State& state, std::vector<std::string> argv) {
@@ -626,6 +627,11 @@ void RecordFigure(const std::string& name, double value) {
 double Figure(const std::string& name) {
     auto found = Figures().find(name);
     return found == Figures().end() ? -1 : found->second;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
 }
 
 std::vector<Extension>& Extensions() {

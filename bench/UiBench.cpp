@@ -461,10 +461,7 @@ const char* ScreenName(Screen screen) {
     return "";
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
-}
+constexpr int kStartRounds = 11;
 
 // The desktop program and a Qt window with one label (a window that shows
 // text: the toolkit sets up its fonts the first time any window draws some),
@@ -563,7 +560,7 @@ void Register() {
     for (Screen screen : {Screen::Offscreen, Screen::OffscreenManyFonts, Screen::XServer}) {
         benchmark::RegisterBenchmark((std::string("start_in_turns/") + ScreenName(screen)).c_str(),
                                      StartInTurns, screen)
-            ->Iterations(11)
+            ->Iterations(kStartRounds)
             ->UseManualTime();
     }
 }
@@ -626,24 +623,26 @@ void AddGoals(const Results& r, std::vector<Goal>& goals) {
         const double without = Figure(std::string("start_") + side + "/offscreen");
         return with > 0 && without > 0 ? with / without : -1;
     };
-    const std::string rounds = Printed("median of %d rounds in turns", 11);
+    const std::string rounds = Printed("median of %d rounds in turns", kStartRounds);
     goals.push_back({"start, offscreen: desktop program's first window / Qt window with a label",
                      start, 1.15,
                      start < 0 ? ""
-                               : rounds + Printed(", %.1f ms against %.1f ms",
+                               : rounds + Printed("; each side's median %.1f ms against %.1f ms",
                                                   Figure("start_desktop/offscreen") * 1e3,
                                                   Figure("start_label/offscreen") * 1e3)});
     goals.push_back(
         {"start, X server: desktop program's first window / Qt window with a label", startX, 1.15,
-         startX < 0 ? TheXServer().Reason()
-                    : rounds + Printed(", %.1f ms against %.1f ms", Figure("start_desktop/x") * 1e3,
-                                       Figure("start_label/x") * 1e3)});
+         startX < 0
+             ? TheXServer().Reason()
+             : rounds + Printed("; each side's median %.1f ms against %.1f ms",
+                                Figure("start_desktop/x") * 1e3, Figure("start_label/x") * 1e3)});
     goals.push_back(
         {platform::Format("start: growth with %d more font families, desktop / label window",
                           kExtraFonts),
          fonts > 0 && start > 0 ? fonts / start : -1, 1.0,
          growth("desktop") > 0 && growth("label") > 0
-             ? Printed("desktop %.2f, label window %.2f", growth("desktop"), growth("label"))
+             ? Printed("each side's medians: desktop %.2f, label window %.2f", growth("desktop"),
+                       growth("label"))
              : ""});
 }
 
