@@ -298,7 +298,9 @@ int CTextViewer::ColumnAtX(int index, int x) const {
     int high = length;
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        if ((LongLineX(middle, length) + LongLineX(middle + 1, length)) / 2 < x)
+        // The sum of two places far into a line of 150 MB is past an int.
+        const long long left = LongLineX(middle, length);
+        if ((left + LongLineX(middle + 1, length)) / 2 < x)
             low = middle + 1;
         else
             high = middle;

@@ -497,6 +497,7 @@ TEST(LargeText, WordMovesAndDoubleClicksFindTheSameWordsInShortAndLongLines) {
                       {vEnd + 1, vEnd + 1, endWord},
                       {end - 1, endWord, end}};
         for (const auto& click : clicks) {
+            // Right and Left only scroll the place into view.
             box->SetSelection(Position{line, click.column}, Position{line, click.column});
             QTest::keyClick(box, Qt::Key_Right);
             QTest::keyClick(box, Qt::Key_Left);
@@ -507,6 +508,14 @@ TEST(LargeText, WordMovesAndDoubleClicksFindTheSameWordsInShortAndLongLines) {
             EXPECT_EQ(box->SelectionEnd(), (Position{line, click.end})) << click.column;
         }
     }
+    // A long line once edited is read from the edit: a word longer by one.
+    box->SetSelection(Position{1, 0}, Position{1, 0});
+    Type(box, QStringLiteral("q"));
+    box->SetSelection(Position{1, 0}, Position{1, 0});
+    QTest::keyClick(box, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(box->Cursor(), (Position{1, 5001 + 3}));
+    QTest::keyClick(box, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(box->Cursor(), (Position{1, 0}));
 }
 
 TEST(LargeText, TheCaretOnALongLineOfManyBytesAsCharactersGoesWhereTheLineShowsThem) {
