@@ -580,9 +580,7 @@ void CTextEditor::focusOutEvent(QFocusEvent* event) {
 CTextViewer::Position CTextEditor::NextChar(Position position) const {
     // Only the characters beside the caret: a line may be megabytes long.
     if (position.column < CachedLength(position.line)) {
-        const QString next = ShownPart(position.line, position.column, 2);
-        const bool pair = next.size() == 2 && next[0].isHighSurrogate() && next[1].isLowSurrogate();
-        position.column += pair ? 2 : 1;
+        position.column = CharacterEnd(position.line, position.column);
     } else if (position.line + 1 < LineCount()) {
         position = Position{position.line + 1, 0};
     }

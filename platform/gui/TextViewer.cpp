@@ -17,6 +17,23 @@ namespace gui {
 
 namespace {
 
+// The first of the columns 0 to length whose middle lies right of x, where
+// columnX gives the place each column begins at.
+template <typename ColumnXOf>
+int FirstColumnRightOf(int x, int length, ColumnXOf columnX) {
+    int low = 0;
+    int high = length;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        // Two places far into a line of 150 MB add up to more than an int holds.
+        if ((static_cast<long long>(columnX(middle)) + columnX(middle + 1)) / 2 < x)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 // Space between the frame and the text, in pixels.
 constexpr int kMargin = 3;
 
@@ -292,26 +309,20 @@ int CTextViewer::ColumnAtX(int index, int x) const {
     const int length = CachedLength(index);
     if (length <= kLongLine)
         return ColumnAt(ShownLine(index), x);
-    // The first column whose middle lies right of x, with the columns where
-    // PositionX puts them.
-    int low = 0;
-    int high = length;
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        // The sum of two places far into a line of 150 MB is past an int.
-        const long long left = LongLineX(middle, length);
-        if ((left + LongLineX(middle + 1, length)) / 2 < x)
-            low = middle + 1;
-        else
-            high = middle;
-    }
+    int column = FirstColumnRightOf(x, length, [&](int c) { return LongLineX(c, length); });
     // Never between the two halves of a character outside the basic plane.
-    if (low > 0 && low < length) {
-        const QString unit = ShownPart(index, low, 1);
+    if (column > 0 && column < length) {
+        const QString unit = ShownPart(index, column, 1);
         if (!unit.isEmpty() && unit.front().isLowSurrogate())
-            --low;
+            --column;
     }
-    return low;
+    return column;
+}
+
+int CTextViewer::CharacterEnd(int index, int column) const {
+    const QString next = ShownPart(index, column, 2);
+    const bool pair = next.size() == 2 && next[0].isHighSurrogate() && next[1].isLowSurrogate();
+    return column + (pair ? 2 : 1);
 }
 
 int CTextViewer::RunEnd(int index, int from, bool (*take)(QChar)) const {
@@ -431,20 +442,12 @@ int CTextViewer::ColumnX(const QString& line, int column) const {
 }
 
 int CTextViewer::ColumnAt(const QString& line, int x) const {
-    // The first column whose middle lies right of x.
-    int low = 0;
-    int high = static_cast<int>(line.size());
-    while (low < high) {
-        const int middle = (low + high) / 2;
-        if ((ColumnX(line, middle) + ColumnX(line, middle + 1)) / 2 < x)
-            low = middle + 1;
-        else
-            high = middle;
-    }
+    const int length = static_cast<int>(line.size());
+    int column = FirstColumnRightOf(x, length, [&](int c) { return ColumnX(line, c); });
     // Never between the two halves of a character outside the basic plane.
-    if (low > 0 && low < line.size() && line[low].isLowSurrogate())
-        --low;
-    return low;
+    if (column > 0 && column < length && line[column].isLowSurrogate())
+        --column;
+    return column;
 }
 
 CTextViewer::Position CTextViewer::PositionAt(const QPoint& point) const {
@@ -491,15 +494,14 @@ void CTextViewer::mouseDoubleClickEvent(QMouseEvent* event) {
     // The word under the pointer, as the toolkit's boxes select it.
     const Position at = PositionAt(event->position().toPoint());
     const QString under =
-        at.column < CachedLength(at.line) ? ShownPart(at.line, at.column, 2) : QString();
+        at.column < CachedLength(at.line) ? ShownPart(at.line, at.column, 1) : QString();
     int start = at.column;
     int end = at.column;
     if (!under.isEmpty() && IsWordCharacter(under.front())) {
         start = RunStart(at.line, at.column, IsWordCharacter);
         end = RunEnd(at.line, at.column, IsWordCharacter);
     } else if (!under.isEmpty()) {
-        // Both halves of a character outside the basic plane, never one.
-        end += under.size() == 2 && under[0].isHighSurrogate() && under[1].isLowSurrogate() ? 2 : 1;
+        end = CharacterEnd(at.line, at.column);
     }
     SetSelection(Position{at.line, start}, Position{at.line, end});
 }

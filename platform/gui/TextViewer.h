@@ -114,6 +114,9 @@ class CTextViewer : public QAbstractScrollArea {
     // The column nearest to x in a line, as ColumnAt finds it; a long line is
     // not decoded for it.
     int ColumnAtX(int index, int x) const;
+    // Where the character at a column ends: after both halves of one outside
+    // the basic plane. Only the characters there are decoded.
+    int CharacterEnd(int index, int column) const;
     // From a column of a line, where the run of characters that take says yes
     // to ends going right, or begins going left; a long line is decoded a
     // piece at a time.
